@@ -1,0 +1,105 @@
+#include "device/DevicePath.h"
+
+#include <algorithm>
+#include <system_error>
+#include <vector>
+
+#include "device/DeviceIoError.h"
+
+namespace bresk {
+
+namespace fs = std::filesystem;
+
+fs::path Utf8Path(const std::string& utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string PathUtf8(const fs::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+namespace {
+
+char asciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
+
+std::vector<std::string> components(const std::string& relative) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : relative) {
+        if (c == '\\' || c == '/') {
+            if (!current.empty()) {
+                parts.push_back(current);
+            }
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) {
+        parts.push_back(current);
+    }
+    return parts;
+}
+
+bool staysInside(const std::string& relative, const std::vector<std::string>& parts) {
+    if (!relative.empty() && (relative.front() == '\\' || relative.front() == '/')) {
+        return false;
+    }
+    return std::none_of(parts.begin(), parts.end(), [](const std::string& part) {
+        return part == "." || part == ".." || part.find(':') != std::string::npos;
+    });
+}
+
+// The name of an existing entry of folder that matches name, or name itself.
+std::string matchEntry(const fs::path& folder, const std::string& name) {
+    std::error_code ec;
+    if (fs::exists(folder / Utf8Path(name), ec)) {
+        return name;
+    }
+    std::vector<std::string> matches;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = PathUtf8(it->path().filename());
+        if (equalsIgnoringCase(entry, name)) {
+            matches.push_back(entry);
+        }
+    }
+    if (matches.empty()) {
+        return name;
+    }
+    // Several spellings can only exist on a case-sensitive disk; take a
+    // stable one.
+    return *std::min_element(matches.begin(), matches.end());
+}
+
+}  // namespace
+
+fs::path DevicePath(const std::string& root, const std::string& relative) {
+    std::vector<std::string> parts = components(relative);
+    if (!staysInside(relative, parts)) {
+        throw DeviceIoError("Недопустимый путь на диске прибора: " + relative);
+    }
+    fs::path path = Utf8Path(root);
+    for (const std::string& part : parts) {
+        path /= Utf8Path(matchEntry(path, part));
+    }
+    return path;
+}
+
+std::string DevicePathText(const std::string& root, const std::string& relative) {
+    std::string text = root + relative;
+    if (fs::path::preferred_separator == '/') {
+        std::replace(text.begin() + static_cast<std::ptrdiff_t>(root.size()), text.end(), '\\', '/');
+    }
+    return text;
+}
+
+}  // namespace bresk

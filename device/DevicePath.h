@@ -1,0 +1,28 @@
+#pragma once
+// Device paths are written the way the device's FAT disk knows them:
+// backslashes and any letter case ("brs_cnfg\DATATIME.TXT"). A Linux folder
+// or a simulated drive is case-sensitive, so every device path goes through
+// DevicePath(), which matches existing components without regard to case.
+
+#include <filesystem>
+#include <string>
+
+namespace bresk {
+
+// The native path of a UTF-8 string, on every system.
+std::filesystem::path Utf8Path(const std::string& utf8);
+// The UTF-8 string of a native path.
+std::string PathUtf8(const std::filesystem::path& path);
+
+// root + relative, where relative uses '\' or '/' between components. Each
+// component that already exists is matched without regard to ASCII letter
+// case (an exact match is preferred); one that does not exist keeps the
+// spelling given. Throws DeviceIoError for a relative path that could leave
+// the root (absolute, a drive, "." or ".." components).
+std::filesystem::path DevicePath(const std::string& root, const std::string& relative);
+
+// The text a user sees for a device path: root followed by relative, with
+// the separators of the system.
+std::string DevicePathText(const std::string& root, const std::string& relative);
+
+}  // namespace bresk

@@ -1,0 +1,39 @@
+#pragma once
+// A fresh temporary folder for one test, removed afterwards.
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "device/DevicePath.h"
+
+namespace bresk::test {
+
+class TempDir {
+public:
+    TempDir() {
+        std::random_device random;
+        path_ = std::filesystem::temp_directory_path() /
+                ("bresk-test-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // The folder as a drive string: its path with a trailing separator.
+    std::string root() const {
+        return PathUtf8(path_) + static_cast<char>(std::filesystem::path::preferred_separator);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace bresk::test
