@@ -1,7 +1,5 @@
 #include "device/DeviceLocator.h"
 
-#include <fstream>
-
 #include "device/DeviceIoError.h"
 #include "device/DevicePath.h"
 #include "device/TextFields.h"
@@ -21,7 +19,7 @@ bool passesVolumeTest(const SystemApi& system, const std::string& drive) {
 bool passesFileTest(const std::string& drive) {
     std::filesystem::path status = DevicePath(drive, kStatusFileName);
     std::error_code ec;
-    if (!std::filesystem::exists(status, ec)) {
+    if (!std::filesystem::is_regular_file(status, ec)) {
         return false;
     }
     return CountStatusMarkers(ReadTextFile(status)) == kMarkerCount;

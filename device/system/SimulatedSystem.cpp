@@ -46,7 +46,7 @@ std::string SimulatedSystem::Drive::value(const std::string& key,
 
 std::string SimulatedSystem::driveString(const std::string& driveName) const {
     std::error_code ec;
-    fs::path root = fs::absolute(folder_ / Utf8Path(driveName) / "root", ec);
+    fs::path root = fs::weakly_canonical(folder_ / Utf8Path(driveName) / "root", ec);
     return PathUtf8(root.lexically_normal()) + static_cast<char>(fs::path::preferred_separator);
 }
 

@@ -1,0 +1,109 @@
+#pragma once
+// Fakes of the program's services: dialogs answered from a script, pauses
+// recorded instead of slept, a fixed clock, factory audio from test bytes,
+// a file opener and a file chooser that record what they were asked.
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "device/DeviceIoError.h"
+#include "device/FactoryAudio.h"
+#include "device/LocalClock.h"
+#include "device/Pause.h"
+#include "ui/FileChooser.h"
+#include "ui/FileOpener.h"
+#include "ui/MessageDialogs.h"
+
+namespace bresk::test {
+
+struct ShownDialog {
+    std::string caption;
+    std::string text;
+    DialogKind kind;
+    DialogButtons buttons;
+};
+
+class FakeDialogs : public MessageDialogs {
+public:
+    std::vector<ShownDialog> shown;
+    std::vector<DialogAnswer> answers;  // given in order; then OK/Closed
+    std::function<void(const ShownDialog&)> onShow;
+
+    DialogAnswer show(const std::string& caption, const std::string& text, DialogKind kind,
+                      DialogButtons buttons) override {
+        shown.push_back({caption, text, kind, buttons});
+        if (onShow) {
+            onShow(shown.back());
+        }
+        if (!answers.empty()) {
+            DialogAnswer answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        }
+        return buttons == DialogButtons::Ok ? DialogAnswer::Ok : DialogAnswer::Closed;
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> result;
+        for (const ShownDialog& d : shown) {
+            result.push_back(d.text);
+        }
+        return result;
+    }
+};
+
+class FakePause : public Pause {
+public:
+    std::vector<long long> pausesMs;
+    std::function<void()> onPause;
+    void sleepFor(std::chrono::milliseconds duration) override {
+        pausesMs.push_back(duration.count());
+        if (onPause) {
+            onPause();
+        }
+    }
+};
+
+class FixedClock : public LocalClock {
+public:
+    LocalDateTime time;
+    explicit FixedClock(LocalDateTime t = {2022, 11, 1, 14, 5, 9}) : time(t) {}
+    LocalDateTime now() const override { return time; }
+};
+
+// Each resource holds a few recognisable bytes.
+class FakeAudio : public FactoryAudio {
+public:
+    std::map<std::string, std::vector<std::uint8_t>> files{
+        {"ALARM1", {'A', '1'}}, {"ALARM2", {'A', '2'}}, {"MSG", {'M'}}, {"TEST", {'T'}}};
+    std::vector<std::uint8_t> read(const std::string& name) const override {
+        auto it = files.find(name);
+        if (it == files.end()) {
+            throw DeviceIoError("Нет ресурса " + name);
+        }
+        return it->second;
+    }
+};
+
+class FakeOpener : public FileOpener {
+public:
+    std::vector<std::string> opened;
+    void open(const std::string& path) override { opened.push_back(path); }
+};
+
+class FakeChooser : public FileChooser {
+public:
+    std::optional<std::string> next;  // the file the next dialog returns
+    std::vector<std::string> filters;
+    std::optional<std::string> chooseFile(const std::string& filter,
+                                          const std::string&) override {
+        filters.push_back(filter);
+        return next;
+    }
+};
+
+}  // namespace bresk::test
