@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs, as root on Debian 12, the packages the build, the tests and the
+# demo need; does nothing when they are all there.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  googletest libgtest-dev
+  mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+  dbus-daemon python3 python3-dbus python3-gi gir1.2-glib-2.0
+  xvfb xauth x11-utils imagemagick fonts-dejavu-core
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
