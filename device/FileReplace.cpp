@@ -34,14 +34,15 @@ void ReplaceFileContent(const fs::path& target, std::string_view bytes) {
     std::error_code ec;
     if (!writeAll(temporary, bytes)) {
         fs::remove(temporary, ec);
-        throw DeviceIoError("Ошибка записи файла " + PathUtf8(target) +
-                            ": нет доступа к диску или диск заполнен.");
+        throw DeviceIoError("Не удалось записать файл " + PathUtf8(target) +
+                            " (нет папки, диск защищён от записи или заполнен).");
     }
     fs::rename(temporary, target, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        throw DeviceIoError("Ошибка записи файла " + PathUtf8(target) + ": " + ec.message());
+        throw DeviceIoError("Не удалось заменить файл " + PathUtf8(target) + " (" + ec.message() +
+                            ").");
     }
 }
 

@@ -1,0 +1,19 @@
+#pragma once
+// The clock file: the device sets its real-time clock from it when it next
+// starts.
+
+#include <string>
+
+#include "device/LocalClock.h"
+
+namespace bresk {
+
+inline constexpr char kClockFilePath[] = "brs_cnfg\\DATATIME.TXT";
+
+// Replaces the clock file with four CR LF lines: "BRESK5 PUO", "Время и
+// дата.", "Date=dd.MM.yy.W" (W: Monday 1 to Sunday 7) and "Time=HH:mm:ss",
+// for the local time of clock, read once, plus offsetSeconds. Throws
+// DeviceIoError naming the file when it cannot be written.
+void WriteClockFile(const std::string& deviceRoot, int offsetSeconds, const LocalClock& clock);
+
+}  // namespace bresk

@@ -1,0 +1,96 @@
+#include "device/FactoryRestore.h"
+
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "device/DevicePath.h"
+#include "device/FileReplace.h"
+#include "device/TextLines.h"
+#include "device/Utf8Bytes.h"
+
+namespace bresk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFolders[] = {"FACTORY", "BRS_CNFG", "BRS_EVNT", "BRS_MSG"};
+
+struct FactoryFile {
+    const char* resource;
+    const char* path;
+};
+
+constexpr FactoryFile kFactoryFiles[] = {
+    {"ALARM1", "FACTORY\\alarm1.mp3"},
+    {"ALARM2", "FACTORY\\alarm2.mp3"},
+    {"MSG", "BRS_MSG\\msg.mp3"},
+    {"TEST", "FACTORY\\test.mp3"},
+};
+
+constexpr char kSettingsPath[] = "BRS_CNFG\\CNFG.TXT";
+constexpr char kRadioPath[] = "BRS_CNFG\\radio.txt";
+
+// No schedule lines: a restore empties the playback schedule.
+const std::vector<std::string> kDefaultSettings = {
+    Utf8Bytes(u8"Настройки Бреск-5 ПУО."),
+    "UsrMsg=0;",
+    "SilentAlarmEn=1;",
+    "CtrlLineOpvEn=1;",
+    "MicSt=0;",
+    "Tangenta=1;",
+    "DHCP=1;",
+    "IPAddr=0.0.0.0;",
+    "NetMask=0.0.0.0;",
+    "GW=0.0.0.0;",
+    "DNS1=0.0.0.0;",
+    "SDmp3=0;",
+    "FRjEn=0;",
+    "ResetSV=0;",
+};
+
+// Example streams only: the device's user puts real stations in the list.
+const std::vector<std::string> kDefaultRadio = {
+    "http://203.0.113.25:8000/live.mp3",
+    "http://radio.example.org:8000/stream.mp3",
+    "http://stream.example.net/live_64kbps.mp3",
+};
+
+void createMissingFolders(const std::string& deviceRoot) {
+    for (const char* folder : kFolders) {
+        std::error_code ignored;
+        fs::create_directory(DevicePath(deviceRoot, folder), ignored);
+    }
+}
+
+void writeFactoryFiles(const std::string& deviceRoot, const FactoryAudio& audio) {
+    for (const FactoryFile& file : kFactoryFiles) {
+        const std::vector<std::uint8_t> bytes = audio.read(file.resource);
+        ReplaceFileContent(
+            DevicePath(deviceRoot, file.path),
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    }
+}
+
+// Only a list known to be absent is written: one that cannot be looked at
+// may be the user's.
+void writeMissingRadioList(const std::string& deviceRoot) {
+    const fs::path radio = DevicePath(deviceRoot, kRadioPath);
+    std::error_code ec;
+    if (fs::status(radio, ec).type() == fs::file_type::not_found) {
+        ReplaceFileContent(radio, JoinCrLf(kDefaultRadio));
+    }
+}
+
+}  // namespace
+
+void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio) {
+    createMissingFolders(deviceRoot);
+    writeFactoryFiles(deviceRoot, audio);
+    ReplaceFileContent(DevicePath(deviceRoot, kSettingsPath), JoinCrLf(kDefaultSettings));
+    writeMissingRadioList(deviceRoot);
+}
+
+}  // namespace bresk
