@@ -1,0 +1,96 @@
+// bresk5-devtool: service commands over the real Windows system, for
+// trying the locator and the ejection on a PC with the device attached.
+//
+//   bresk5-devtool locate        the device root, or a note that none is found
+//   bresk5-devtool list          the portable-device entries ("name@description&...")
+//   bresk5-devtool drives        every logical drive with its type, label and space
+//   bresk5-devtool eject ROOT    asks Windows to eject the device behind ROOT ("E:\")
+//   bresk5-devtool version FILE  the version strings of FILE
+//
+// Exit status: 0 done, 1 not found or refused, 2 wrong use.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "device/DeviceIoError.h"
+#include "device/ModulAPI.h"
+#include "device/system/WindowsSystem.h"
+#include "ui/FileVersionInfo.h"
+
+namespace {
+
+int locate(const bresk::SystemApi& system) {
+    const std::string root = bresk::FindDeviceDisk(system);
+    std::cout << (root.empty() ? "Устройство не найдено" : root) << "\n";
+    return root.empty() ? 1 : 0;
+}
+
+int list(const bresk::SystemApi& system) {
+    std::cout << bresk::ListPortableDevices(system) << "\n";
+    return 0;
+}
+
+int drives(const bresk::SystemApi& system) {
+    for (const std::string& drive : system.logicalDrives()) {
+        const auto volume = system.volumeInformation(drive);
+        const auto space = system.diskSpace(drive);
+        std::cout << drive << (system.isRemovableDrive(drive) ? "  съёмный" : "  ")
+                  << "  метка: " << (volume ? volume->label : "(нет тома)");
+        if (space) {
+            std::cout << "  всего: " << space->totalBytes << "  свободно: " << space->freeBytes;
+        }
+        std::cout << "\n";
+    }
+    return 0;
+}
+
+int eject(bresk::SystemApi& system, const std::string& root) {
+    const bool accepted = bresk::EjectDevice(system, root);
+    std::cout << (accepted ? "Извлечение принято" : "Извлечение не выполнено") << "\n";
+    return accepted ? 0 : 1;
+}
+
+int version(const std::string& file) {
+    const auto lines = bresk::ReadVersionStrings(file);
+    for (const std::string& line : lines) {
+        std::cout << line << "\n";
+    }
+    return lines.empty() ? 1 : 0;
+}
+
+int usage() {
+    std::cerr << "bresk5-devtool locate | list | drives | eject ROOT | version FILE\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetConsoleOutputCP(CP_UTF8);
+    const std::string command = argc > 1 ? argv[1] : "";
+    bresk::WindowsSystem system;
+    try {
+        if (argc == 2 && command == "locate") {
+            return locate(system);
+        }
+        if (argc == 2 && command == "list") {
+            return list(system);
+        }
+        if (argc == 2 && command == "drives") {
+            return drives(system);
+        }
+        if (argc == 3 && command == "eject") {
+            return eject(system, argv[2]);
+        }
+        if (argc == 3 && command == "version") {
+            return version(argv[2]);
+        }
+    } catch (const bresk::DeviceIoError& error) {
+        std::cerr << error.what() << "\n";
+        return 1;
+    }
+    return usage();
+}
