@@ -6,6 +6,7 @@
 //   bresk5-devtool drives        every logical drive with its type, label and space
 //   bresk5-devtool eject ROOT    asks Windows to eject the device behind ROOT ("E:\")
 //   bresk5-devtool version FILE  the version strings of FILE
+//   bresk5-devtool restore ROOT  factory restore of the device at ROOT, with its clock set
 //
 // Exit status: 0 done, 1 not found or refused, 2 wrong use.
 
@@ -17,7 +18,9 @@
 
 #include "device/DeviceIoError.h"
 #include "device/ModulAPI.h"
+#include "device/SystemLocalClock.h"
 #include "device/system/WindowsSystem.h"
+#include "resources/EmbeddedFactoryAudio.h"
 #include "ui/FileVersionInfo.h"
 
 namespace {
@@ -61,8 +64,16 @@ int version(const std::string& file) {
     return lines.empty() ? 1 : 0;
 }
 
+// The same restore as the configurator's, for a device whose folders are broken.
+int restore(const std::string& root) {
+    bresk::RestoreFactory(root, bresk::EmbeddedFactoryAudio());
+    bresk::WriteClockFile(root, 2, bresk::SystemLocalClock());
+    std::cout << "Заводские настройки восстановлены\n";
+    return 0;
+}
+
 int usage() {
-    std::cerr << "bresk5-devtool locate | list | drives | eject ROOT | version FILE\n";
+    std::cerr << "bresk5-devtool locate | list | drives | eject ROOT | version FILE | restore ROOT\n";
     return 2;
 }
 
@@ -88,7 +99,10 @@ int main(int argc, char** argv) {
         if (argc == 3 && command == "version") {
             return version(argv[2]);
         }
-    } catch (const bresk::DeviceIoError& error) {
+        if (argc == 3 && command == "restore") {
+            return restore(argv[2]);
+        }
+    } catch (const std::exception& error) {
         std::cerr << error.what() << "\n";
         return 1;
     }
