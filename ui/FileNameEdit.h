@@ -1,0 +1,47 @@
+#pragma once
+// A file-name editor: a read-only line showing the full path of a file and a
+// browse button that chooses it in the open-file dialog. The path cannot be
+// typed.
+
+#include <QColor>
+#include <QWidget>
+
+#include "ui/FileChooser.h"
+
+class QLineEdit;
+class QToolButton;
+
+class FileNameEdit : public QWidget {
+    Q_OBJECT
+
+public:
+    // filter is in the form "MP3|*.mp3".
+    FileNameEdit(bresk::FileChooser& chooser, const QString& filter, QWidget* parent = nullptr);
+
+    QString fileName() const;
+    QString filter() const { return filter_; }
+    QLineEdit* lineEdit() const { return line_; }
+    QToolButton* browseButton() const { return browse_; }
+
+    // The colour of the path while the editor is enabled.
+    QColor textColor() const;
+    void setTextColor(const QColor& color);
+
+signals:
+    // A file was picked; raised before the editor shows the path.
+    void acceptFileName(const QString& value);
+    // The focus entered or left the editor (not a change of active window).
+    void entered();
+    void exited();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void browse();
+
+    bresk::FileChooser& chooser_;
+    QString filter_;
+    QLineEdit* line_;
+    QToolButton* browse_;
+};

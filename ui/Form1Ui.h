@@ -1,0 +1,107 @@
+#pragma once
+// The controls of the main window as designed: their names, kinds, places,
+// texts, fonts, colours and hints. TForm1 gives them their behaviour.
+
+#include "ui/FileChooser.h"
+
+class CheckGroup;
+class FileNameEdit;
+class PlayButton;
+class RadioGroup;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class QWidget;
+
+class Form1Ui {
+public:
+    // Creates every control on form, which becomes the fixed-size window.
+    void setupUi(QWidget* form, bresk::FileChooser& chooser);
+
+    // Holds every control but the wait panel and the status row.
+    QFrame* Panel2 = nullptr;
+
+    // Top band: alarm message mode and the message files.
+    RadioGroup* rgAlarmMsg = nullptr;
+    QToolButton* bHelpAlarmMsg = nullptr;
+    QLabel* lblAlarm1 = nullptr;
+    QLabel* lblAlarm2 = nullptr;
+    QLabel* lblUserMsg = nullptr;
+    QLabel* lblUserMsg1 = nullptr;
+    QLabel* lblUserMsg2 = nullptr;
+    QLabel* lblTestMsg = nullptr;
+    PlayButton* bSoundAlarm1 = nullptr;
+    PlayButton* bSoundAlarm2 = nullptr;
+    PlayButton* bSoundUserMsg = nullptr;
+    PlayButton* bSoundUserMsg1 = nullptr;
+    PlayButton* bSoundUserMsg2 = nullptr;
+    PlayButton* bSoundTest = nullptr;
+    FileNameEdit* fneUserMsg = nullptr;
+    FileNameEdit* fneUserMsg1 = nullptr;
+    FileNameEdit* fneUserMsg2 = nullptr;
+    FileNameEdit* fneTestMsg = nullptr;
+    PlayButton* bSoundUserMsgNew = nullptr;
+    PlayButton* bSoundUserMsgNew1 = nullptr;
+    PlayButton* bSoundUserMsgNew2 = nullptr;
+    PlayButton* bSoundTestNew = nullptr;
+    QPlainTextEdit* Memo4 = nullptr;
+
+    // Middle band: the schedule and its storage.
+    RadioGroup* rgSheduleMsg = nullptr;
+    QToolButton* bHelpSheduleMsg = nullptr;
+    QToolButton* bAddShedule = nullptr;
+    QToolButton* bDelShedule = nullptr;
+    QTableWidget* gridShedule = nullptr;
+    QGroupBox* GBSD = nullptr;
+    QComboBox* cbDisk = nullptr;
+    QToolButton* bUpdateDisk = nullptr;
+    QLabel* lblDisk = nullptr;
+    QLabel* Label3 = nullptr;
+
+    // Lower band: options, microphone stations, network.
+    CheckGroup* chkAddition = nullptr;
+    RadioGroup* rgMicSt = nullptr;
+    RadioGroup* rgIPset = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Label13 = nullptr;
+    QLineEdit* tIPAddr = nullptr;
+    QLineEdit* tNetMask = nullptr;
+    QLineEdit* tGW = nullptr;
+    QLineEdit* tDNS1 = nullptr;
+
+    // Bottom band: firmware image and the commands.
+    QLabel* Label26 = nullptr;
+    FileNameEdit* fneFirmWare = nullptr;
+    QPushButton* btnDefault = nullptr;
+    QPushButton* btnRead = nullptr;
+    QPushButton* btnSave = nullptr;
+
+    // Status row, on the window itself.
+    QLabel* StatusBar0 = nullptr;
+    QLabel* StatusBar1 = nullptr;
+    QLabel* StatusBar2 = nullptr;
+    QLabel* StatusBar3 = nullptr;
+
+    // Wait panel, on the window above Panel2, hidden until a long command.
+    QFrame* Panel1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label5 = nullptr;
+
+private:
+    void setupFrame(QWidget* form);
+    void setupMessageRows(bresk::FileChooser& chooser);
+    void setupAlarmMode();
+    void setupSchedule();
+    void setupLowerBand();
+    void setupBottomBand(bresk::FileChooser& chooser);
+    void setupStatusRow(QWidget* form);
+    void setupWaitPanel(QWidget* form);
+};

@@ -1,0 +1,19 @@
+#pragma once
+// The open-file dialog of the file-name editors, shown with QFileDialog.
+
+#include <QString>
+
+#include "ui/FileChooser.h"
+
+namespace bresk {
+
+class QtFileChooser : public FileChooser {
+public:
+    std::optional<std::string> chooseFile(const std::string& filter,
+                                          const std::string& current) override;
+
+    // "MP3|*.mp3|All|*.mp3;*.wav" in the dialog's form "MP3 (*.mp3);;All (*.mp3 *.wav)".
+    static QString qtFilter(const std::string& filter);
+};
+
+}  // namespace bresk

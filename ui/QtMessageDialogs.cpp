@@ -1,0 +1,66 @@
+#include "ui/QtMessageDialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace bresk {
+
+namespace {
+
+QMessageBox::Icon iconOf(DialogKind kind) {
+    switch (kind) {
+        case DialogKind::Information:
+            return QMessageBox::Information;
+        case DialogKind::Warning:
+            return QMessageBox::Warning;
+        case DialogKind::Error:
+            return QMessageBox::Critical;
+        case DialogKind::Confirmation:
+            return QMessageBox::Question;
+        case DialogKind::Plain:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// Device texts end lines with CR LF; a box shows LF alone as a line end.
+QString displayText(const std::string& text) {
+    return QString::fromStdString(text).replace("\r\n", "\n");
+}
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> QtMessageDialogs::makeBox(const std::string& caption,
+                                                       const std::string& text, DialogKind kind,
+                                                       DialogButtons buttons, QWidget* parent) {
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setIcon(iconOf(kind));
+    box->setWindowTitle(QString::fromStdString(caption));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(displayText(text));
+    if (buttons == DialogButtons::YesNo) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
+    }
+    return box;
+}
+
+DialogAnswer QtMessageDialogs::show(const std::string& caption, const std::string& text,
+                                    DialogKind kind, DialogButtons buttons) {
+    std::unique_ptr<QMessageBox> box =
+        makeBox(caption, text, kind, buttons, QApplication::activeWindow());
+    switch (box->exec()) {
+        case QMessageBox::Ok:
+            return DialogAnswer::Ok;
+        case QMessageBox::Yes:
+            return DialogAnswer::Yes;
+        case QMessageBox::No:
+            return DialogAnswer::No;
+        default:
+            return DialogAnswer::Closed;
+    }
+}
+
+}  // namespace bresk

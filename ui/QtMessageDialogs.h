@@ -1,0 +1,25 @@
+#pragma once
+// Message boxes of the program shown with QMessageBox.
+
+#include <memory>
+
+#include "ui/MessageDialogs.h"
+
+class QMessageBox;
+class QWidget;
+
+namespace bresk {
+
+class QtMessageDialogs : public MessageDialogs {
+public:
+    // Runs the box modally over the active window.
+    DialogAnswer show(const std::string& caption, const std::string& text, DialogKind kind,
+                      DialogButtons buttons) override;
+
+    // The box show() runs, built but not shown.
+    static std::unique_ptr<QMessageBox> makeBox(const std::string& caption, const std::string& text,
+                                                DialogKind kind, DialogButtons buttons,
+                                                QWidget* parent);
+};
+
+}  // namespace bresk

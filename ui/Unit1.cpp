@@ -1,0 +1,58 @@
+#include "ui/Unit1.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QScreen>
+
+#include "ui/FileVersionInfo.h"
+
+namespace {
+const char kCaption[] = "Бреск 5. Конфигуратор.";
+const char kErrorCaption[] = "Бреск 5";
+}  // namespace
+
+TForm1::TForm1(const bresk::FormServices& services, QWidget* parent)
+    : QWidget(parent), services_(services) {
+    setupUi(this, services_.chooser);
+    connectMessageFiles();
+    connectAlarmMode();
+    connectNetwork();
+    centreOnScreen();
+    FormCreate();
+}
+
+void TForm1::FormCreate() {
+    const std::string& versioned =
+        services_.versionArgument.empty() ? services_.programPath : services_.versionArgument;
+    setWindowTitle(QString::fromStdString(
+        kCaption + bresk::CaptionVersionSuffix(bresk::ReadVersionStrings(versioned))));
+}
+
+void TForm1::FormShow() {
+    CheckMsgFiles();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!shown_) {
+        shown_ = true;
+        RunHandler([this] { FormShow(); });
+    }
+}
+
+void TForm1::centreOnScreen() {
+    const QRect area = screen()->availableGeometry();
+    move(area.center() - rect().center());
+}
+
+void TForm1::onClick(QAbstractButton* button, void (TForm1::*handler)()) {
+    connect(button, &QAbstractButton::clicked, this,
+            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::ShowHandlerError(const std::exception& error) {
+    Panel1->hide();
+    setEnabled(true);
+    services_.dialogs.show(kErrorCaption, error.what(), bresk::DialogKind::Error,
+                           bresk::DialogButtons::Ok);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// The program's one window. Its controls are the members of Form1Ui, named
+// as designed; its event handlers are named after the control and the event.
+
+#include <QWidget>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "ui/Form1Ui.h"
+#include "ui/FormServices.h"
+
+class QAbstractButton;
+
+class TForm1 : public QWidget, public Form1Ui {
+    Q_OBJECT
+
+public:
+    explicit TForm1(const bresk::FormServices& services, QWidget* parent = nullptr);
+
+    // The device disk's drive string, set after creation and before showing.
+    const std::string& deviceRoot() const { return deviceRoot_; }
+    void setDeviceRoot(std::string root) { deviceRoot_ = std::move(root); }
+    // A file on the device by its relative device path ("brs_msg\msg.mp3"),
+    // matched without regard to case; empty while there is no device root.
+    std::filesystem::path deviceFile(const std::string& relative) const;
+
+    // Colours the six message labels: red where the device file is missing.
+    void CheckMsgFiles();
+    // Opens the file at a full path with its player, or reports it missing.
+    void PlayFile(const std::string& path);
+    // The same for a resolved file shown to the user as shownPath.
+    void PlayFile(const std::filesystem::path& file, const std::string& shownPath);
+
+    // Runs an event handler; an error ends it with the error box.
+    template <typename Handler>
+    void RunHandler(Handler&& handler) {
+        try {
+            handler();
+        } catch (const std::exception& error) {
+            ShowHandlerError(error);
+        }
+    }
+    // Undoes a handler's wait state (wait panel, disabled window) and shows
+    // the error's message.
+    void ShowHandlerError(const std::exception& error);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void centreOnScreen();
+    void onClick(QAbstractButton* button, void (TForm1::*handler)());
+
+    // Message files panel.
+    void connectMessageFiles();
+    void PlayDeviceFile(const char* relative);
+    void PlaySource(const FileNameEdit* editor);
+    void bSoundAlarm1Click();
+    void bSoundAlarm2Click();
+    void bSoundUserMsgClick();
+    void bSoundUserMsg1Click();
+    void bSoundUserMsg2Click();
+    void bSoundTestClick();
+    void bSoundUserMsgNewClick();
+    void bSoundUserMsgNew1Click();
+    void bSoundUserMsgNew2Click();
+    void bSoundTestNewClick();
+    void FileAcceptFileName(FileNameEdit* sender, const QString& value);
+    void FileEnter(FileNameEdit* sender);
+    void FileExit(FileNameEdit* sender);
+
+    // Alarm message mode.
+    void connectAlarmMode();
+    void rgAlarmMsgSelectionChanged();
+    void bHelpAlarmMsgClick();
+    void bHelpSheduleMsgClick();
+
+    // Network settings.
+    void connectNetwork();
+    void rgIPsetSelectionChanged();
+    void tIPAddrKeyPress(QLineEdit* sender, QChar& key);
+
+    bresk::FormServices services_;
+    std::string deviceRoot_;
+    bool shown_ = false;
+};

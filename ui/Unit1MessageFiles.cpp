@@ -1,0 +1,162 @@
+// The message files panel: presence of the six device message files, their
+// playback, and the source files chosen to replace four of them.
+
+#include <QLabel>
+#include <array>
+#include <system_error>
+
+#include "device/DevicePath.h"
+#include "ui/FileNameEdit.h"
+#include "ui/FontColor.h"
+#include "ui/PlayButton.h"
+#include "ui/Unit1.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kAlarm1[] = "factory\\alarm1.mp3";
+const char kAlarm2[] = "factory\\alarm2.mp3";
+const char kUserMsg[] = "brs_msg\\msg.mp3";
+const char kUserMsg1[] = "brs_msg\\msg2.mp3";
+const char kUserMsg2[] = "brs_msg\\msg3.mp3";
+const char kTestMsg[] = "factory\\test.mp3";
+
+const QColor kMissingFile(255, 0, 0);
+const QColor kMissingSource(255, 200, 200);
+
+// A folder at the path counts as missing.
+bool isExistingFile(const fs::path& path) {
+    std::error_code error;
+    return fs::is_regular_file(path, error);
+}
+
+bool isExistingFile(const QString& path) {
+    return isExistingFile(bresk::Utf8Path(path.toStdString()));
+}
+
+void showInformation(bresk::MessageDialogs& dialogs, const std::string& text) {
+    dialogs.show(" ", text, bresk::DialogKind::Information, bresk::DialogButtons::Ok);
+}
+
+}  // namespace
+
+void TForm1::connectMessageFiles() {
+    onClick(bSoundAlarm1, &TForm1::bSoundAlarm1Click);
+    onClick(bSoundAlarm2, &TForm1::bSoundAlarm2Click);
+    onClick(bSoundUserMsg, &TForm1::bSoundUserMsgClick);
+    onClick(bSoundUserMsg1, &TForm1::bSoundUserMsg1Click);
+    onClick(bSoundUserMsg2, &TForm1::bSoundUserMsg2Click);
+    onClick(bSoundTest, &TForm1::bSoundTestClick);
+    onClick(bSoundUserMsgNew, &TForm1::bSoundUserMsgNewClick);
+    onClick(bSoundUserMsgNew1, &TForm1::bSoundUserMsgNew1Click);
+    onClick(bSoundUserMsgNew2, &TForm1::bSoundUserMsgNew2Click);
+    onClick(bSoundTestNew, &TForm1::bSoundTestNewClick);
+    for (FileNameEdit* editor : {fneUserMsg, fneUserMsg1, fneUserMsg2, fneTestMsg}) {
+        connect(editor, &FileNameEdit::acceptFileName, this, [this, editor](const QString& value) {
+            RunHandler([&] { FileAcceptFileName(editor, value); });
+        });
+        connect(editor, &FileNameEdit::entered, this,
+                [this, editor] { RunHandler([&] { FileEnter(editor); }); });
+        connect(editor, &FileNameEdit::exited, this,
+                [this, editor] { RunHandler([&] { FileExit(editor); }); });
+    }
+}
+
+void TForm1::CheckMsgFiles() {
+    const std::array<std::pair<const char*, QLabel*>, 6> messageSlots{{
+        {kAlarm1, lblAlarm1},
+        {kAlarm2, lblAlarm2},
+        {kUserMsg, lblUserMsg},
+        {kUserMsg1, lblUserMsg1},
+        {kUserMsg2, lblUserMsg2},
+        {kTestMsg, lblTestMsg},
+    }};
+    const QColor defaultColor = fontColor(this, QPalette::WindowText);
+    for (const auto& [relative, label] : messageSlots) {
+        const bool present = isExistingFile(deviceFile(relative));
+        setFontColor(label, QPalette::WindowText, present ? defaultColor : kMissingFile);
+    }
+}
+
+void TForm1::PlayFile(const std::string& path) {
+    PlayFile(bresk::Utf8Path(path), path);
+}
+
+void TForm1::PlayFile(const fs::path& file, const std::string& shownPath) {
+    if (isExistingFile(file)) {
+        services_.opener.open(bresk::PathUtf8(file));
+        return;
+    }
+    showInformation(services_.dialogs, "Файл " + shownPath + " не существует.");
+}
+
+fs::path TForm1::deviceFile(const std::string& relative) const {
+    // Without a device root nothing is on the device, whatever lies in the
+    // current folder.
+    return deviceRoot_.empty() ? fs::path() : bresk::DevicePath(deviceRoot_, relative);
+}
+
+void TForm1::PlayDeviceFile(const char* relative) {
+    PlayFile(deviceFile(relative), bresk::DevicePathText(deviceRoot_, relative));
+}
+
+void TForm1::PlaySource(const FileNameEdit* editor) {
+    if (editor->fileName().isEmpty()) {
+        showInformation(services_.dialogs, "Файл не выбран.");
+        return;
+    }
+    PlayFile(editor->fileName().toStdString());
+}
+
+void TForm1::bSoundAlarm1Click() {
+    PlayDeviceFile(kAlarm1);
+}
+
+void TForm1::bSoundAlarm2Click() {
+    PlayDeviceFile(kAlarm2);
+}
+
+void TForm1::bSoundUserMsgClick() {
+    PlayDeviceFile(kUserMsg);
+}
+
+void TForm1::bSoundUserMsg1Click() {
+    PlayDeviceFile(kUserMsg1);
+}
+
+void TForm1::bSoundUserMsg2Click() {
+    PlayDeviceFile(kUserMsg2);
+}
+
+void TForm1::bSoundTestClick() {
+    PlayDeviceFile(kTestMsg);
+}
+
+void TForm1::bSoundUserMsgNewClick() {
+    PlaySource(fneUserMsg);
+}
+
+void TForm1::bSoundUserMsgNew1Click() {
+    PlaySource(fneUserMsg1);
+}
+
+void TForm1::bSoundUserMsgNew2Click() {
+    PlaySource(fneUserMsg2);
+}
+
+void TForm1::bSoundTestNewClick() {
+    PlaySource(fneTestMsg);
+}
+
+void TForm1::FileAcceptFileName(FileNameEdit* sender, const QString& value) {
+    sender->setTextColor(isExistingFile(value) ? fontColor(this, QPalette::Text) : kMissingSource);
+}
+
+void TForm1::FileEnter(FileNameEdit* sender) {
+    sender->setTextColor(fontColor(this, QPalette::Text));
+}
+
+void TForm1::FileExit(FileNameEdit* sender) {
+    FileAcceptFileName(sender, sender->fileName());
+}
