@@ -21,7 +21,8 @@ shot=$(pwd)/demo-screenshot.png
 display=:97
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp &
 xvfb=$!
-trap 'kill $program_pid $xvfb 2>/dev/null || true' EXIT
+program_pid=""
+trap 'kill ${program_pid} ${xvfb} 2>/dev/null || true' EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 "$program" &

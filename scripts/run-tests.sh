@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the host build with its tests, then
-# the Windows cross build, so the Windows system layer never rots.
+# Builds everything and runs every test: the host build, the Windows cross
+# build (so the Windows system layer never rots), then every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
-(cd build && ctest --output-on-failure -j"$(nproc)")
 bash scripts/cross-compile-windows.sh build-mingw
+(cd build && ctest --output-on-failure -j"$(nproc)")
