@@ -3,6 +3,7 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include "app/StartupMessages.h"
 #include "device/ClockFile.h"
@@ -33,28 +34,30 @@ void restoreAndRestart(StartupServices& services, const std::string& root) {
     EjectDevice(services.system, root);  // the program ends either way
 }
 
-int runChecks(StartupServices& services, const MainWindowRunner& runMainWindow) {
+// The device root when the main window may open; nullopt when the start-up
+// has ended with its message.
+std::optional<std::string> checkDevice(StartupServices& services) {
     const std::string root = FindDeviceDisk(services.system);
     if (root.empty()) {
         inform(services, startup::kNoDevice);
-        return 0;
+        return std::nullopt;
     }
     // Letter case counts, as on the drive string the system gave.
     if (services.programPath.starts_with(root)) {
         inform(services, startup::kStartedFromDevice);
-        return 0;
+        return std::nullopt;
     }
     if (CountStructureErrors(root) == 0) {
-        return runMainWindow(root);
+        return root;
     }
     const DialogAnswer answer = services.dialogs.show(kTitle, startup::kStructureBroken,
                                                       DialogKind::Error, DialogButtons::YesNo);
-    if (answer != DialogAnswer::Yes) {
+    if (answer == DialogAnswer::Yes) {
+        restoreAndRestart(services, root);
+    } else {
         inform(services, startup::kClosing);
-        return 0;
     }
-    restoreAndRestart(services, root);
-    return 0;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -72,14 +75,16 @@ int CountStructureErrors(const std::string& deviceRoot) {
 }
 
 int RunStartup(StartupServices& services, const MainWindowRunner& runMainWindow) {
+    std::optional<std::string> root;
     try {
-        return runChecks(services, runMainWindow);
+        root = checkDevice(services);
     } catch (const std::exception& error) {
         // Reading the status file or restoring the device failed: report it
         // and end without announcing a restore or ejecting the device.
         services.dialogs.show(kTitle, error.what(), DialogKind::Error, DialogButtons::Ok);
         return 1;
     }
+    return root ? runMainWindow(*root) : 0;
 }
 
 }  // namespace bresk
