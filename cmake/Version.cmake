@@ -18,7 +18,7 @@ set(BRESK_PROGRAM_NAME "Бреск 5. Конфигуратор")
 if(NOT WIN32)
   add_executable(bresk_version_note
     "${CMAKE_CURRENT_LIST_DIR}/../ui/version/VersionNoteTool.cpp")
-  target_link_libraries(bresk_version_note PRIVATE bresk_core)
+  target_link_libraries(bresk_version_note PRIVATE bresk_device)
 endif()
 
 function(_bresk_version_entries out description)
