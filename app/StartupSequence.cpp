@@ -9,6 +9,7 @@
 #include "device/ClockFile.h"
 #include "device/DeviceEjection.h"
 #include "device/DeviceLocator.h"
+#include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
 #include "device/FactoryRestore.h"
 
@@ -21,12 +22,12 @@ constexpr char kTitle[] = "Bresk";
 constexpr int kClockOffsetSeconds = 2;
 constexpr std::chrono::milliseconds kPauseBeforeClock{500};
 
-void inform(StartupServices& services, const char* text) {
+void inform(ProgramServices& services, const char* text) {
     services.dialogs.show(kTitle, text, DialogKind::Information, DialogButtons::Ok);
 }
 
 // Restores the device, sets its clock and ejects it so that it restarts.
-void restoreAndRestart(StartupServices& services, const std::string& root) {
+void restoreAndRestart(ProgramServices& services, const std::string& root) {
     RestoreFactory(root, services.audio);
     services.pause.sleepFor(kPauseBeforeClock);
     WriteClockFile(root, kClockOffsetSeconds, services.clock);
@@ -36,7 +37,7 @@ void restoreAndRestart(StartupServices& services, const std::string& root) {
 
 // The device root when the main window may open; nullopt when the start-up
 // has ended with its message.
-std::optional<std::string> checkDevice(StartupServices& services) {
+std::optional<std::string> checkDevice(ProgramServices& services) {
     const std::string root = FindDeviceDisk(services.system);
     if (root.empty()) {
         inform(services, startup::kNoDevice);
@@ -65,16 +66,16 @@ std::optional<std::string> checkDevice(StartupServices& services) {
 int CountStructureErrors(const std::string& deviceRoot) {
     std::error_code ec;
     int errors = 0;
-    for (const char* folder : {"FACTORY", "BRS_CNFG", "BRS_EVNT", "BRS_MSG"}) {
+    for (const char* folder : layout::kFolders) {
         errors += std::filesystem::is_directory(DevicePath(deviceRoot, folder), ec) ? 0 : 1;
     }
-    errors += std::filesystem::is_regular_file(DevicePath(deviceRoot, "BRS_CNFG\\CNFG.TXT"), ec)
+    errors += std::filesystem::is_regular_file(DevicePath(deviceRoot, layout::kSettingsFile), ec)
                   ? 0
                   : 10;
     return errors;
 }
 
-int RunStartup(StartupServices& services, const MainWindowRunner& runMainWindow) {
+int RunStartup(ProgramServices& services, const MainWindowRunner& runMainWindow) {
     std::optional<std::string> root;
     try {
         root = checkDevice(services);

@@ -6,22 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "device/FactoryAudio.h"
-#include "device/LocalClock.h"
-#include "device/Pause.h"
-#include "device/SystemApi.h"
-#include "ui/MessageDialogs.h"
+#include "device/ProgramServices.h"
 
 namespace bresk {
-
-struct StartupServices {
-    SystemApi& system;
-    MessageDialogs& dialogs;
-    Pause& pause;
-    const LocalClock& clock;
-    const FactoryAudio& audio;
-    std::string programPath;  // the program's own full file path
-};
 
 // Shows the main window for the device root and returns when it closes,
 // with the program's exit status.
@@ -29,7 +16,7 @@ using MainWindowRunner = std::function<int(const std::string& deviceRoot)>;
 
 // Runs the start-up and, when the device is fit for it, the main window.
 // Returns the exit status: 0 on every normal end, 1 after an error report.
-int RunStartup(StartupServices& services, const MainWindowRunner& runMainWindow);
+int RunStartup(ProgramServices& services, const MainWindowRunner& runMainWindow);
 
 // The number of structure faults on the device: 1 for each missing folder
 // FACTORY, BRS_CNFG, BRS_EVNT, BRS_MSG, 10 for a missing settings file.

@@ -31,10 +31,9 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QApplication::arguments();
     const std::string versionArgument = arguments.size() > 1 ? arguments[1].toStdString() : "";
 
-    bresk::StartupServices startup{*system, dialogs, pause, clock, audio, programPath};
-    return bresk::RunStartup(startup, [&](const std::string& deviceRoot) {
-        bresk::FormServices services{*system, dialogs, pause,       clock,          audio,
-                                     opener,  chooser, programPath, versionArgument};
+    bresk::ProgramServices services{*system, dialogs, pause,       clock,          audio,
+                                    opener,  chooser, programPath, versionArgument};
+    return bresk::RunStartup(services, [&](const std::string& deviceRoot) {
         TForm1 form(services);
         form.setDeviceRoot(deviceRoot);
         form.show();

@@ -1,10 +1,10 @@
 # bresk_embed_version(target [DESCRIPTION text])
 #
-# Gives an executable the program's version resource, made from the one
-# version number of project(): a VERSIONINFO resource on Windows, and the
-# same resource in the ELF section ".rsrc_version" elsewhere, where
-# bresk::ReadVersionStrings finds it too. Call it in the directory that
-# creates the target. DESCRIPTION defaults to the program's name.
+# Gives a Windows executable the program's version resource, made from the
+# one version number of project(). Other systems have no version resource:
+# there the program knows its version as a constant (bresk_version). Call it
+# in the directory that creates the target. DESCRIPTION defaults to the
+# program's name.
 include_guard(GLOBAL)
 
 set(BRESK_VERSION_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
@@ -12,14 +12,6 @@ set(BRESK_VERSION_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 # String tables: US English and Russian; both hold the same entries.
 set(BRESK_VERSION_LANGUAGES 040904E4 041904E3)
 set(BRESK_PROGRAM_NAME "Бреск 5. Конфигуратор")
-
-# The build tool that writes the resource where there is no resource
-# compiler: bresk_version_note source|binary OUTPUT VERSION LANGUAGES KEY=VALUE...
-if(NOT WIN32)
-  add_executable(bresk_version_note
-    "${CMAKE_CURRENT_LIST_DIR}/../ui/version/VersionNoteTool.cpp")
-  target_link_libraries(bresk_version_note PRIVATE bresk_device)
-endif()
 
 function(_bresk_version_entries out description)
   set(${out}
@@ -42,7 +34,8 @@ function(_bresk_rc_version out)
   set(${out} "${joined}" PARENT_SCOPE)
 endfunction()
 
-function(_bresk_embed_rc target entries)
+# Writes the version resource script for the entries to rc_file.
+function(_bresk_write_version_rc rc_file entries)
   set(BRESK_RC_TABLES "")
   set(translations "")
   foreach(language IN LISTS BRESK_VERSION_LANGUAGES)
@@ -63,34 +56,24 @@ function(_bresk_embed_rc target entries)
   endforeach()
   list(JOIN translations ", " BRESK_RC_TRANSLATIONS)
   _bresk_rc_version(BRESK_RC_VERSION)
-  set(rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc")
-  configure_file("${BRESK_VERSION_CMAKE_DIR}/version.rc.in" "${rc}" @ONLY)
-  target_sources(${target} PRIVATE "${rc}")
+  configure_file("${BRESK_VERSION_CMAKE_DIR}/version.rc.in" "${rc_file}" @ONLY)
 endfunction()
 
-function(_bresk_embed_elf_section target entries)
-  set(source "${CMAKE_CURRENT_BINARY_DIR}/${target}_version_note.cpp")
-  list(JOIN BRESK_VERSION_LANGUAGES "," languages)
-  # Rewritten only when the entries change, so that the source is remade then.
-  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${target}_version_note.entries")
-  file(CONFIGURE OUTPUT "${stamp}" CONTENT "${CMAKE_PROJECT_VERSION}\n${languages}\n${entries}\n")
-  add_custom_command(OUTPUT "${source}"
-    COMMAND bresk_version_note source "${source}" "${CMAKE_PROJECT_VERSION}" "${languages}" ${entries}
-    DEPENDS bresk_version_note "${stamp}"
-    COMMENT "Version resource of ${target}"
-    VERBATIM)
-  target_sources(${target} PRIVATE "${source}")
-endfunction()
-
-function(bresk_embed_version target)
+# bresk_program_version_rc(rc_file [DESCRIPTION text]): the version resource
+# script of a program of this project, also for tests that compile it.
+function(bresk_program_version_rc rc_file)
   cmake_parse_arguments(V "" "DESCRIPTION" "" ${ARGN})
   if(NOT V_DESCRIPTION)
     set(V_DESCRIPTION "${BRESK_PROGRAM_NAME}")
   endif()
   _bresk_version_entries(entries "${V_DESCRIPTION}")
+  _bresk_write_version_rc("${rc_file}" "${entries}")
+endfunction()
+
+function(bresk_embed_version target)
   if(WIN32)
-    _bresk_embed_rc(${target} "${entries}")
-  else()
-    _bresk_embed_elf_section(${target} "${entries}")
+    set(rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc")
+    bresk_program_version_rc("${rc}" ${ARGN})
+    target_sources(${target} PRIVATE "${rc}")
   endif()
 endfunction()

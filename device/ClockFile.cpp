@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string_view>
 
+#include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
 #include "device/FileReplace.h"
 #include "device/TextLines.h"
@@ -50,7 +51,7 @@ void WriteClockFile(const std::string& deviceRoot, int offsetSeconds, const Loca
     const chr::local_days day = chr::floor<chr::days>(instant);
     const std::string text = JoinCrLf(
         {"BRESK5 PUO", Utf8Bytes(u8"Время и дата."), dateLine(day), timeLine(instant - day)});
-    ReplaceFileContent(DevicePath(deviceRoot, kClockFilePath), text);
+    ReplaceFileContent(DevicePath(deviceRoot, layout::kClockFile), text);
 }
 
 }  // namespace bresk

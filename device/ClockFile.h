@@ -8,8 +8,6 @@
 
 namespace bresk {
 
-inline constexpr char kClockFilePath[] = "brs_cnfg\\DATATIME.TXT";
-
 // Replaces the clock file with four CR LF lines: "BRESK5 PUO", "Время и
 // дата.", "Date=dd.MM.yy.W" (W: Monday 1 to Sunday 7) and "Time=HH:mm:ss",
 // for the local time of clock, read once, plus offsetSeconds. Throws

@@ -1,6 +1,7 @@
 #include "device/DeviceLocator.h"
 
 #include "device/DeviceIoError.h"
+#include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
 #include "device/TextFields.h"
 #include "device/TextLines.h"
@@ -17,7 +18,7 @@ bool passesVolumeTest(const SystemApi& system, const std::string& drive) {
 }
 
 bool passesFileTest(const std::string& drive) {
-    std::filesystem::path status = DevicePath(drive, kStatusFileName);
+    std::filesystem::path status = DevicePath(drive, layout::kStatusFile);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(status, ec)) {
         return false;

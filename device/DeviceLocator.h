@@ -9,8 +9,6 @@ namespace bresk {
 
 // The device's USB identity inside a device instance ID.
 inline constexpr char kDeviceUsbIdentity[] = "DISK&VEN_STM&PROD_PRODUCT";
-// The status file the device writes in its root.
-inline constexpr char kStatusFileName[] = "RTime.TXT";
 
 // The drive string of the first removable drive, in the system's order,
 // whose status file carries exactly the four device markers and which

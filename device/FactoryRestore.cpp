@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
 #include "device/FileReplace.h"
 #include "device/TextLines.h"
@@ -16,22 +17,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFolders[] = {"FACTORY", "BRS_CNFG", "BRS_EVNT", "BRS_MSG"};
-
 struct FactoryFile {
     const char* resource;
     const char* path;
 };
 
 constexpr FactoryFile kFactoryFiles[] = {
-    {"ALARM1", "FACTORY\\alarm1.mp3"},
-    {"ALARM2", "FACTORY\\alarm2.mp3"},
-    {"MSG", "BRS_MSG\\msg.mp3"},
-    {"TEST", "FACTORY\\test.mp3"},
+    {"ALARM1", layout::kAlarm1},
+    {"ALARM2", layout::kAlarm2},
+    {"MSG", layout::kUserMessage},
+    {"TEST", layout::kTestMessage},
 };
-
-constexpr char kSettingsPath[] = "BRS_CNFG\\CNFG.TXT";
-constexpr char kRadioPath[] = "BRS_CNFG\\radio.txt";
 
 // No schedule lines: a restore empties the playback schedule.
 const std::vector<std::string> kDefaultSettings = {
@@ -59,7 +55,7 @@ const std::vector<std::string> kDefaultRadio = {
 };
 
 void createMissingFolders(const std::string& deviceRoot) {
-    for (const char* folder : kFolders) {
+    for (const char* folder : layout::kFolders) {
         std::error_code ignored;
         fs::create_directory(DevicePath(deviceRoot, folder), ignored);
     }
@@ -77,7 +73,7 @@ void writeFactoryFiles(const std::string& deviceRoot, const FactoryAudio& audio)
 // Only a list known to be absent is written: one that cannot be looked at
 // may be the user's.
 void writeMissingRadioList(const std::string& deviceRoot) {
-    const fs::path radio = DevicePath(deviceRoot, kRadioPath);
+    const fs::path radio = DevicePath(deviceRoot, layout::kRadioList);
     std::error_code ec;
     if (fs::status(radio, ec).type() == fs::file_type::not_found) {
         ReplaceFileContent(radio, JoinCrLf(kDefaultRadio));
@@ -89,7 +85,7 @@ void writeMissingRadioList(const std::string& deviceRoot) {
 void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio) {
     createMissingFolders(deviceRoot);
     writeFactoryFiles(deviceRoot, audio);
-    ReplaceFileContent(DevicePath(deviceRoot, kSettingsPath), JoinCrLf(kDefaultSettings));
+    ReplaceFileContent(DevicePath(deviceRoot, layout::kSettingsFile), JoinCrLf(kDefaultSettings));
     writeMissingRadioList(deviceRoot);
 }
 

@@ -2,7 +2,7 @@
 // Opens a file with the desktop's associated application, without waiting
 // and without a shell in between.
 
-#include "ui/FileOpener.h"
+#include "device/FileOpener.h"
 
 namespace bresk {
 

@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "ui/FileChooser.h"
+#include "device/FileChooser.h"
 
 class QLineEdit;
 class QToolButton;
@@ -19,7 +19,6 @@ public:
     FileNameEdit(bresk::FileChooser& chooser, const QString& filter, QWidget* parent = nullptr);
 
     QString fileName() const;
-    QString filter() const { return filter_; }
     QLineEdit* lineEdit() const { return line_; }
     QToolButton* browseButton() const { return browse_; }
 

@@ -2,7 +2,7 @@
 // The controls of the main window as designed: their names, kinds, places,
 // texts, fonts, colours and hints. TForm1 gives them their behaviour.
 
-#include "ui/FileChooser.h"
+#include "device/FileChooser.h"
 
 class CheckGroup;
 class FileNameEdit;

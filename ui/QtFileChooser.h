@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "ui/FileChooser.h"
+#include "device/FileChooser.h"
 
 namespace bresk {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "ui/MessageDialogs.h"
+#include "device/MessageDialogs.h"
 
 class QMessageBox;
 class QWidget;

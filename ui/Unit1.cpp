@@ -4,14 +4,15 @@
 #include <QFrame>
 #include <QScreen>
 
-#include "ui/FileVersionInfo.h"
+#include "version/FileVersionInfo.h"
+#include "version/ProgramVersion.h"
 
 namespace {
 const char kCaption[] = "Бреск 5. Конфигуратор.";
 const char kErrorCaption[] = "Бреск 5";
 }  // namespace
 
-TForm1::TForm1(const bresk::FormServices& services, QWidget* parent)
+TForm1::TForm1(const bresk::ProgramServices& services, QWidget* parent)
     : QWidget(parent), services_(services) {
     setupUi(this, services_.chooser);
     connectMessageFiles();
@@ -22,10 +23,10 @@ TForm1::TForm1(const bresk::FormServices& services, QWidget* parent)
 }
 
 void TForm1::FormCreate() {
-    const std::string& versioned =
-        services_.versionArgument.empty() ? services_.programPath : services_.versionArgument;
-    setWindowTitle(QString::fromStdString(
-        kCaption + bresk::CaptionVersionSuffix(bresk::ReadVersionStrings(versioned))));
+    const std::vector<std::string> version =
+        services_.versionArgument.empty() ? bresk::ProgramVersionStrings(services_.programPath)
+                                          : bresk::ReadVersionStrings(services_.versionArgument);
+    setWindowTitle(QString::fromStdString(kCaption + bresk::CaptionVersionSuffix(version)));
 }
 
 void TForm1::FormShow() {

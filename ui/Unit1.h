@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ui/Form1Ui.h"
-#include "ui/FormServices.h"
+#include "device/ProgramServices.h"
 
 class QAbstractButton;
 
@@ -16,10 +16,9 @@ class TForm1 : public QWidget, public Form1Ui {
     Q_OBJECT
 
 public:
-    explicit TForm1(const bresk::FormServices& services, QWidget* parent = nullptr);
+    explicit TForm1(const bresk::ProgramServices& services, QWidget* parent = nullptr);
 
     // The device disk's drive string, set after creation and before showing.
-    const std::string& deviceRoot() const { return deviceRoot_; }
     void setDeviceRoot(std::string root) { deviceRoot_ = std::move(root); }
     // A file on the device by its relative device path ("brs_msg\msg.mp3"),
     // matched without regard to case; empty while there is no device root.
@@ -83,7 +82,7 @@ private:
     void rgIPsetSelectionChanged();
     void tIPAddrKeyPress(QLineEdit* sender, QChar& key);
 
-    bresk::FormServices services_;
+    bresk::ProgramServices services_;
     std::string deviceRoot_;
     bool shown_ = false;
 };

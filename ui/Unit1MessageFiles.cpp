@@ -5,6 +5,7 @@
 #include <array>
 #include <system_error>
 
+#include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FontColor.h"
@@ -14,13 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const char kAlarm1[] = "factory\\alarm1.mp3";
-const char kAlarm2[] = "factory\\alarm2.mp3";
-const char kUserMsg[] = "brs_msg\\msg.mp3";
-const char kUserMsg1[] = "brs_msg\\msg2.mp3";
-const char kUserMsg2[] = "brs_msg\\msg3.mp3";
-const char kTestMsg[] = "factory\\test.mp3";
 
 const QColor kMissingFile(255, 0, 0);
 const QColor kMissingSource(255, 200, 200);
@@ -65,12 +59,12 @@ void TForm1::connectMessageFiles() {
 
 void TForm1::CheckMsgFiles() {
     const std::array<std::pair<const char*, QLabel*>, 6> messageSlots{{
-        {kAlarm1, lblAlarm1},
-        {kAlarm2, lblAlarm2},
-        {kUserMsg, lblUserMsg},
-        {kUserMsg1, lblUserMsg1},
-        {kUserMsg2, lblUserMsg2},
-        {kTestMsg, lblTestMsg},
+        {bresk::layout::kAlarm1, lblAlarm1},
+        {bresk::layout::kAlarm2, lblAlarm2},
+        {bresk::layout::kUserMessage, lblUserMsg},
+        {bresk::layout::kUserMessage2, lblUserMsg1},
+        {bresk::layout::kUserMessage3, lblUserMsg2},
+        {bresk::layout::kTestMessage, lblTestMsg},
     }};
     const QColor defaultColor = fontColor(this, QPalette::WindowText);
     for (const auto& [relative, label] : messageSlots) {
@@ -110,27 +104,27 @@ void TForm1::PlaySource(const FileNameEdit* editor) {
 }
 
 void TForm1::bSoundAlarm1Click() {
-    PlayDeviceFile(kAlarm1);
+    PlayDeviceFile(bresk::layout::kAlarm1);
 }
 
 void TForm1::bSoundAlarm2Click() {
-    PlayDeviceFile(kAlarm2);
+    PlayDeviceFile(bresk::layout::kAlarm2);
 }
 
 void TForm1::bSoundUserMsgClick() {
-    PlayDeviceFile(kUserMsg);
+    PlayDeviceFile(bresk::layout::kUserMessage);
 }
 
 void TForm1::bSoundUserMsg1Click() {
-    PlayDeviceFile(kUserMsg1);
+    PlayDeviceFile(bresk::layout::kUserMessage2);
 }
 
 void TForm1::bSoundUserMsg2Click() {
-    PlayDeviceFile(kUserMsg2);
+    PlayDeviceFile(bresk::layout::kUserMessage3);
 }
 
 void TForm1::bSoundTestClick() {
-    PlayDeviceFile(kTestMsg);
+    PlayDeviceFile(bresk::layout::kTestMessage);
 }
 
 void TForm1::bSoundUserMsgNewClick() {

@@ -22,17 +22,16 @@ public:
     // Runs the start-up with the program at programPath; records whether
     // and with which root the main window ran.
     int run(const std::string& programPath) {
-        StartupServices services{sim_.system(), dialogs, pause, clock, audio, programPath};
+        ProgramServices services = fakes.services(sim_.system(), programPath);
         return RunStartup(services, [this](const std::string& root) {
             windowRoot = root;
             return 0;
         });
     }
 
-    test::FakeDialogs dialogs;
-    test::FakePause pause;
-    test::FixedClock clock;
-    test::FakeAudio audio;
+    test::FakeServiceSet fakes;
+    test::FakeDialogs& dialogs = fakes.dialogs;
+    test::FakePause& pause = fakes.pause;
     std::optional<std::string> windowRoot;
 
 private:

@@ -15,9 +15,10 @@
 #include "device/FactoryAudio.h"
 #include "device/LocalClock.h"
 #include "device/Pause.h"
-#include "ui/FileChooser.h"
-#include "ui/FileOpener.h"
-#include "ui/MessageDialogs.h"
+#include "device/FileChooser.h"
+#include "device/FileOpener.h"
+#include "device/MessageDialogs.h"
+#include "device/ProgramServices.h"
 
 namespace bresk::test {
 
@@ -104,6 +105,22 @@ public:
         filters.push_back(filter);
         return next;
     }
+};
+
+// Every service fake but the system, bundled as the program hands them out.
+struct FakeServiceSet {
+    ProgramServices services(SystemApi& system, const std::string& programPath,
+                             const std::string& versionArgument = "") {
+        return {system, dialogs, pause,       clock,          audio,
+                opener, chooser, programPath, versionArgument};
+    }
+
+    FakeDialogs dialogs;
+    FakePause pause;
+    FixedClock clock;
+    FakeAudio audio;
+    FakeOpener opener;
+    FakeChooser chooser;
 };
 
 }  // namespace bresk::test

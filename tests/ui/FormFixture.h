@@ -19,23 +19,16 @@
 namespace bresk::test {
 
 // The window's services, all fake but the simulated system.
-struct FakeFormServices {
-    FormServices services(const std::string& programPath, const std::string& versionArgument) {
-        return {system, dialogs, pause,       clock,          audio,
-                opener, chooser, programPath, versionArgument};
+struct FakeProgramServices : FakeServiceSet {
+    ProgramServices services(const std::string& programPath, const std::string& versionArgument) {
+        return FakeServiceSet::services(system, programPath, versionArgument);
     }
 
     TempDir simFolder;
     SimulatedSystem system{simFolder.path()};
-    FakeDialogs dialogs;
-    FakePause pause;
-    FixedClock clock;
-    FakeAudio audio;
-    FakeOpener opener;
-    FakeChooser chooser;
 };
 
-class FormFixture : public ::testing::Test, protected FakeFormServices {
+class FormFixture : public ::testing::Test, protected FakeProgramServices {
 protected:
     FormFixture() { qtApplication(); }
 

@@ -407,30 +407,25 @@ TEST_F(FormLayout, TheWaitPanelLiesAboveTheScheduleArea) {
     }
 }
 
-TEST(FormCaption, ShowsTheVersionOfTheProgramOrOfTheArgument) {
+// Without an argument the caption shows the build's own version, whatever
+// the program's file holds; with one, the version resource of that file.
+TEST(FormCaption, ShowsTheBuildsVersionOrThatOfTheArgument) {
     bresk::test::qtApplication();
     bresk::test::TempDir pc;
     const std::string plain = bresk::PathUtf8(pc.path() / "plain.exe");
     std::ofstream(bresk::Utf8Path(plain)) << "no version here";
-    const std::string self = QCoreApplication::applicationFilePath().toStdString();
     struct Case {
-        std::string programPath;
         std::string argument;
         std::string caption;
     };
-    const std::string versioned =
-        std::string("Бреск 5. Конфигуратор.  ver. ") + BRESK_PROJECT_VERSION;
     const Case cases[] = {
-        {plain, "", "Бреск 5. Конфигуратор."},
-        {self, "", versioned},
-        {plain, self, versioned},
-        {self, plain, "Бреск 5. Конфигуратор."},
-        {self, bresk::PathUtf8(pc.path() / "missing.exe"), "Бреск 5. Конфигуратор."},
+        {"", std::string("Бреск 5. Конфигуратор.  ver. ") + BRESK_PROJECT_VERSION},
+        {plain, "Бреск 5. Конфигуратор."},
+        {bresk::PathUtf8(pc.path() / "missing.exe"), "Бреск 5. Конфигуратор."},
     };
     for (const Case& c : cases) {
-        bresk::test::FakeFormServices fakes;
-        TForm1 window(fakes.services(c.programPath, c.argument));
-        EXPECT_EQ(window.windowTitle().toStdString(), c.caption)
-            << c.programPath << " / " << c.argument;
+        bresk::test::FakeProgramServices fakes;
+        TForm1 window(fakes.services(plain, c.argument));
+        EXPECT_EQ(window.windowTitle().toStdString(), c.caption) << c.argument;
     }
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/FileVersionInfo.h"
+#include "version/FileVersionInfo.h"
 
 using Lines = std::vector<std::string>;
 

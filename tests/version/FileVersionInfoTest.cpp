@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "tests/support/TempDir.h"
-#include "ui/FileVersionInfo.h"
+#include "version/FileVersionInfo.h"
 
 namespace fs = std::filesystem;
 using bresk::ReadVersionStrings;
@@ -94,16 +94,10 @@ TEST(ReadVersionStrings, ReadsTheStringTablesOfWindowsExecutables) {
     }
 }
 
-TEST(ReadVersionStrings, ReadsTheVersionSectionOfLittleEndianElfFiles) {
-    const Lines expected = {"FileVersion=7.8.9.10", "FileDescription=Образец"};
-    EXPECT_EQ(ReadVersionStrings(kSamples + "/elf32-little.o"), expected);
-    EXPECT_EQ(ReadVersionStrings(kSamples + "/elf64-little.o"), expected);
-    EXPECT_EQ(ReadVersionStrings(kSamples + "/elf32-big.o"), Lines{});
-}
-
-TEST(ReadVersionStrings, ReadsTheProgramsOwnVersion) {
-    const std::string self = bresk::PathUtf8(fs::read_symlink("/proc/self/exe"));
-    const Lines lines = ReadVersionStrings(self);
+// The Windows build's own resource, compiled from the same script as the
+// program's: what the caption shows there.
+TEST(ReadVersionStrings, ReadsTheVersionResourceOfTheWindowsProgram) {
+    const Lines lines = ReadVersionStrings(kSamples + "/program_version.exe");
     const std::string version = BRESK_PROJECT_VERSION;
     const Lines table = {"FileDescription=Бреск 5. Конфигуратор", "FileVersion=" + version,
                          "ProductName=Бреск 5. Конфигуратор", "ProductVersion=" + version};
@@ -156,30 +150,6 @@ TEST(ReadVersionStrings, GivesNothingForMutilatedWindowsExecutables) {
     const fs::path copy = dir.path() / "copy.exe";
     writeFile(copy, good);
     ASSERT_EQ(ReadVersionStrings(bresk::PathUtf8(copy)), kSampleLines) << "the untouched copy";
-    for (const auto& [what, mutilate] : cases) {
-        std::string bytes = good;
-        mutilate(bytes);
-        writeFile(copy, bytes);
-        EXPECT_EQ(ReadVersionStrings(bresk::PathUtf8(copy)), Lines{}) << what;
-    }
-}
-
-TEST(ReadVersionStrings, GivesNothingForMutilatedElfFiles) {
-    const std::string good = readFile(kSamples + "/elf64-little.o");
-    const std::size_t sectionTable = get32(good, 0x28);
-    using Mutilation = std::function<void(std::string&)>;
-    const std::pair<const char*, Mutilation> cases[] = {
-        {"cut one byte short", [](std::string& b) { b.pop_back(); }},
-        {"cut inside the ELF header", [](std::string& b) { b.resize(0x30); }},
-        {"section table past the end", [](std::string& b) { put32(b, 0x28, b.size()); }},
-        {"section names index out of range", [](std::string& b) { b[0x3E] = 0x7F; }},
-        {"section name past the names",
-         [&](std::string& b) { put32(b, sectionTable + 64, 0x10000); }},
-        {"section data past the end",
-         [&](std::string& b) { put32(b, sectionTable + 64 + 0x18, b.size()); }},
-    };
-    bresk::test::TempDir dir;
-    const fs::path copy = dir.path() / "copy.o";
     for (const auto& [what, mutilate] : cases) {
         std::string bytes = good;
         mutilate(bytes);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/version/Utf16.h"
+#include "version/Utf16.h"
 
 using bresk::Utf16ToUtf8;
 using bresk::Utf8ToUtf16;

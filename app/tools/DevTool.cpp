@@ -21,7 +21,7 @@
 #include "device/SystemLocalClock.h"
 #include "device/system/WindowsSystem.h"
 #include "resources/EmbeddedFactoryAudio.h"
-#include "ui/FileVersionInfo.h"
+#include "version/FileVersionInfo.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "ui/version/VersionBlobReader.h"
+#include "version/VersionBlobReader.h"
 
 #include <algorithm>
 #include <functional>
 
-#include "ui/version/Utf16.h"
-#include "ui/version/VersionBlobFormat.h"
+#include "version/Utf16.h"
+#include "version/VersionBlobFormat.h"
 
 namespace bresk {
 

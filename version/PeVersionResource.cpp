@@ -1,4 +1,4 @@
-#include "ui/version/PeVersionResource.h"
+#include "version/PeVersionResource.h"
 
 #include <algorithm>
 

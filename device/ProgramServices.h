@@ -1,20 +1,21 @@
 #pragma once
-// Everything the main window asks of the world outside it, handed to its
-// constructor so that tests drive the real window offscreen.
+// Everything the program asks of the world outside it, in one bundle handed
+// to the start-up and to the main window, so that tests run both without a
+// person, a real device or a real clock.
 
 #include <string>
 
 #include "device/FactoryAudio.h"
+#include "device/FileChooser.h"
+#include "device/FileOpener.h"
 #include "device/LocalClock.h"
+#include "device/MessageDialogs.h"
 #include "device/Pause.h"
 #include "device/SystemApi.h"
-#include "ui/FileChooser.h"
-#include "ui/FileOpener.h"
-#include "ui/MessageDialogs.h"
 
 namespace bresk {
 
-struct FormServices {
+struct ProgramServices {
     SystemApi& system;
     MessageDialogs& dialogs;
     Pause& pause;

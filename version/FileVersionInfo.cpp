@@ -1,12 +1,11 @@
-#include "ui/FileVersionInfo.h"
+#include "version/FileVersionInfo.h"
 
 #include <fstream>
 #include <optional>
 
 #include "device/DevicePath.h"
-#include "ui/version/ElfSection.h"
-#include "ui/version/PeVersionResource.h"
-#include "ui/version/VersionBlobReader.h"
+#include "version/PeVersionResource.h"
+#include "version/VersionBlobReader.h"
 
 namespace bresk {
 
@@ -28,14 +27,10 @@ std::optional<std::string> readWholeFile(const std::string& filePath) {
 }
 
 std::optional<ByteView> findVersionResource(ByteView file) {
-    const std::string_view bytes = file.bytes();
-    if (bytes.starts_with("MZ")) {
-        return FindPeVersionResource(file);
+    if (!file.bytes().starts_with("MZ")) {
+        return std::nullopt;
     }
-    if (bytes.starts_with("\177ELF")) {
-        return FindElfSection(file, kElfVersionSection);
-    }
-    return std::nullopt;
+    return FindPeVersionResource(file);
 }
 
 std::string replaceAll(const std::string& text, std::string_view from, std::string_view to) {

@@ -1,10 +1,10 @@
-#include "ui/version/VersionBlobWriter.h"
+#include "tests/version/VersionBlobWriter.h"
 
 #include <charconv>
 #include <stdexcept>
 
-#include "ui/version/Utf16.h"
-#include "ui/version/VersionBlobFormat.h"
+#include "version/Utf16.h"
+#include "version/VersionBlobFormat.h"
 
 namespace bresk {
 

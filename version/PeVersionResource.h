@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "ui/version/ByteView.h"
+#include "version/ByteView.h"
 
 namespace bresk {
 

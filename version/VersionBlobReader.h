@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/version/ByteView.h"
+#include "version/ByteView.h"
 
 namespace bresk {
 

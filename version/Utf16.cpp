@@ -1,4 +1,4 @@
-#include "ui/version/Utf16.h"
+#include "version/Utf16.h"
 
 #include <cstdint>
 

@@ -1,14 +1,12 @@
 #pragma once
-// The version a file carries and the caption suffix made from it. Windows
-// executables carry it as a version resource; the program's own ELF build
-// carries the same resource in the section kElfVersionSection.
+// The version a Windows executable carries in its version resource, and the
+// caption suffix made from it. Read with a reader of our own, so that a
+// file named on the command line is read the same way on every system.
 
 #include <string>
 #include <vector>
 
 namespace bresk {
-
-inline constexpr char kElfVersionSection[] = ".rsrc_version";
 
 // The "Key=Value" lines of the string tables of the file's version
 // resource, in file order, as UTF-8. Empty when the file is missing or
