@@ -1,0 +1,122 @@
+#include "devfiles/StatusFile.h"
+
+#include <filesystem>
+
+#include "devfiles/StatusFields.h"
+#include "device/DeviceLayout.h"
+#include "device/DevicePath.h"
+#include "device/TextFields.h"
+#include "device/TextLines.h"
+
+namespace bresk {
+
+namespace {
+
+bool hasQuestionMark(const std::string& text) {
+    return text.find('?') != std::string::npos;
+}
+
+void describeDisk(const std::string& deviceRoot, const DiskSpace& space, DeviceStatus& status) {
+    std::string free = KilobyteText(space.freeBytes);
+    if (free.empty()) {
+        free = "<1";
+    }
+    status.statusBar0 = "Диск:  " + deviceRoot + "  доступно:  " + free + " из " +
+                        KilobyteText(space.totalBytes) + " Kb";
+    // Fewer than three digits: under 100 KB left.
+    status.statusBar0Colour = free.size() < 3 ? StatusColour::Warning : StatusColour::Normal;
+}
+
+// The date goes in front of StatusBar3 and the time after it, so that
+// either order of the two lines shows "date  time".
+void applyDate(const std::string& value, int currentYear, DeviceStatus& status) {
+    const std::optional<std::string> date = StatusDateText(value, currentYear);
+    status.statusBar3 = (date ? *date + " " : "?" + value + "? ") + status.statusBar3;
+    status.statusBar3Colour = date ? StatusColour::Normal : StatusColour::Warning;
+}
+
+void applyTime(const std::string& value, DeviceStatus& status) {
+    const std::optional<std::string> time = StatusTimeText(value);
+    status.statusBar3 += time ? " " + *time : " ?" + value + "?";
+    status.statusBar3Colour = time ? StatusColour::Normal : StatusColour::Warning;
+}
+
+// A serial number that is not made of numbers is marked like an unreadable
+// firmware version.
+void applySerial(const std::string& value, DeviceStatus& status) {
+    const std::optional<std::string> serial = StatusSerialText(value);
+    status.statusBar1 =
+        "SN: " + (serial ? *serial : "?" + TrimSpaces(value) + "?") + status.statusBar1;
+    if (!serial) {
+        status.statusBar1Colour = StatusColour::Warning;
+    }
+}
+
+void applyFirmware(const std::string& value, DeviceStatus& status) {
+    const bool acceptable = FirmwareBuildAcceptable(value);
+    status.statusBar1 += acceptable ? "   App:  " + value : "   App: ?" + TrimSpaces(value) + "?";
+    status.statusBar1Colour = acceptable ? StatusColour::Normal : StatusColour::Warning;
+}
+
+void applyLine(const std::string& line, int currentYear, DeviceStatus& status) {
+    if (line.find('=') == std::string::npos) {
+        return;
+    }
+    const std::vector<std::string> items = SplitToList('=', line);
+    const std::string& key = items.front();
+    const std::string value = items.size() > 1 ? items[1] : std::string();
+    if (key == "Date") {
+        applyDate(value, currentYear, status);
+    } else if (key == "Time") {
+        applyTime(value, status);
+    } else if (key == "MAC") {
+        status.statusBar2 = "MAC: " + StatusMacText(value);
+    } else if (key == "NUM") {
+        applySerial(value, status);
+    } else if (key == "APP") {
+        applyFirmware(value, status);
+    } else if (key == "BOT") {
+        status.statusBar1 += "   Boot:  " + value;
+    }
+}
+
+void captionClock(DeviceStatus& status) {
+    if (status.statusBar3.empty()) {
+        return;
+    }
+    const char* caption = hasQuestionMark(status.statusBar3) ? "Время в приборе !ОШИБКА! : "
+                                                             : "Время в приборе при подключении: ";
+    status.statusBar3 = caption + status.statusBar3 + " ";
+}
+
+}  // namespace
+
+DeviceStatus DescribeDeviceStatus(const std::string& deviceRoot,
+                                  const std::optional<DiskSpace>& space,
+                                  const std::optional<std::string>& statusText, int currentYear) {
+    DeviceStatus status;
+    describeDisk(deviceRoot, space.value_or(DiskSpace{}), status);
+    status.statusBar2 = "MAC: ";
+    if (statusText) {
+        for (const std::string& line : SplitLines(*statusText)) {
+            applyLine(line, currentYear, status);
+        }
+    }
+    captionClock(status);
+    status.firmwareWarning =
+        hasQuestionMark(status.statusBar1) || hasQuestionMark(status.statusBar3);
+    return status;
+}
+
+DeviceStatus ReadDeviceStatus(const std::string& deviceRoot, const SystemApi& system,
+                              int currentYear) {
+    const std::filesystem::path path = DevicePath(deviceRoot, layout::kStatusFile);
+    std::error_code ec;
+    std::optional<std::string> text;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        text = ReadTextFile(path);
+    }
+    return DescribeDeviceStatus(deviceRoot, system.diskSpace(deviceRoot), text, currentYear);
+}
+
+}  // namespace bresk

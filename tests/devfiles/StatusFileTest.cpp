@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "devfiles/StatusFile.h"
+#include "tests/support/FakeSystem.h"
+#include "tests/support/TempDir.h"
+
+using namespace bresk;
+
+namespace {
+
+constexpr int kYear = 2026;
+constexpr char kRoot[] = "E:\\";
+
+DeviceStatus statusOf(const std::string& text) {
+    return DescribeDeviceStatus(kRoot, DiskSpace{2'000'000, 1'000'000}, text, kYear);
+}
+
+}  // namespace
+
+TEST(StatusDisk, ShowsFreeAndTotalKilobytesAndWarnsUnderAHundred) {
+    const struct {
+        std::uint64_t freeBytes;
+        const char* freeText;
+        StatusColour colour;
+    } cases[] = {
+        {300, "<1", StatusColour::Warning},        {0, "<1", StatusColour::Warning},
+        {99 * 1024, "99", StatusColour::Warning},  {99 * 1024 + 512, "100", StatusColour::Normal},
+        {150 * 1024, "150", StatusColour::Normal}, {5'000'000'000, "4882813", StatusColour::Normal},
+    };
+    for (const auto& c : cases) {
+        const DeviceStatus s =
+            DescribeDeviceStatus(kRoot, DiskSpace{1'048'576, c.freeBytes}, std::nullopt, kYear);
+        EXPECT_EQ(s.statusBar0,
+                  std::string("Диск:  E:\\  доступно:  ") + c.freeText + " из 1024 Kb");
+        EXPECT_EQ(s.statusBar0Colour, c.colour) << c.freeBytes;
+    }
+}
+
+TEST(StatusDisk, UnknownSpaceCountsAsNothing) {
+    const DeviceStatus s = DescribeDeviceStatus(kRoot, std::nullopt, std::nullopt, kYear);
+    EXPECT_EQ(s.statusBar0, "Диск:  E:\\  доступно:  <1 из  Kb");
+}
+
+TEST(StatusFile, WithoutAFileShowsOnlyTheDisk) {
+    const DeviceStatus s = DescribeDeviceStatus(kRoot, DiskSpace{}, std::nullopt, kYear);
+    EXPECT_EQ(s.statusBar1, "");
+    EXPECT_EQ(s.statusBar2, "MAC: ");
+    EXPECT_EQ(s.statusBar3, "");
+    EXPECT_FALSE(s.statusBar1Colour);
+    EXPECT_FALSE(s.statusBar3Colour);
+    EXPECT_FALSE(s.firmwareWarning);
+}
+
+TEST(StatusFile, ShowsTheDeviceClockInEitherLineOrder) {
+    const std::string shown = "Время в приборе при подключении: 05.03.2024  14.07.09 ";
+    for (const char* text : {"BRESK5 PUO\r\nDate=05.03.24\r\nTime=14:07:09\r\n",
+                             "Time= 14 : 7 : 9 \nDate= 5 . 3 . 2024 .2\n"}) {
+        const DeviceStatus s = statusOf(text);
+        EXPECT_EQ(s.statusBar3, shown) << text;
+        EXPECT_EQ(s.statusBar3Colour, StatusColour::Normal);
+        EXPECT_FALSE(s.firmwareWarning);
+    }
+}
+
+TEST(StatusFile, MarksAClockItCannotRead) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"Date=31.02.24", "Время в приборе !ОШИБКА! : ?31.02.24?  "},
+        {"Date=05.03", "Время в приборе !ОШИБКА! : ?05.03?  "},
+        {"Date=05.03.024", "Время в приборе !ОШИБКА! : ?05.03.024?  "},
+        {"Time=24:00:00", "Время в приборе !ОШИБКА! :  ?24:00:00? "},
+        {"Date=05.03.24\nTime=12:60", "Время в приборе !ОШИБКА! : 05.03.2024  ?12:60? "},
+    };
+    for (const auto& c : cases) {
+        const DeviceStatus s = statusOf(c.text);
+        EXPECT_EQ(s.statusBar3, c.shown) << c.text;
+        EXPECT_EQ(s.statusBar3Colour, StatusColour::Warning) << c.text;
+        EXPECT_TRUE(s.firmwareWarning) << c.text;
+    }
+}
+
+TEST(StatusFile, PlacesTwoDigitYearsAroundTheCurrentYear) {
+    EXPECT_EQ(statusOf("Date=1.1.75").statusBar3, "Время в приборе при подключении: 01.01.2075  ");
+    EXPECT_EQ(statusOf("Date=1.1.76").statusBar3, "Время в приборе при подключении: 01.01.1976  ");
+}
+
+TEST(StatusFile, ShowsTheMacAddressInHex) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"MAC=0:128:225:1:2:255", "MAC: 00:80:E1:01:02:FF"},
+        {"MAC= 0:128:225:1:2:255 ", "MAC: 00:80:E1:01:02:FF"},
+        {"MAC=0:128:225:1:2", "MAC: "},
+        {"MAC=0:128:225:1:2:3:4", "MAC: "},
+        {"MAC=0:128:x:1:2:3", "MAC: "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(statusOf(c.text).statusBar2, c.shown) << c.text;
+    }
+}
+
+TEST(StatusFile, ShowsSerialNumberAndVersions) {
+    const DeviceStatus s = statusOf("NUM=1.2.3.4\nAPP=22.03.15\nBOT=1.0\n");
+    EXPECT_EQ(s.statusBar1, "SN: 04030201   App:  22.03.15   Boot:  1.0");
+    EXPECT_EQ(s.statusBar1Colour, StatusColour::Normal);
+    EXPECT_FALSE(s.firmwareWarning);
+    // The serial number goes in front whatever the order.
+    EXPECT_EQ(statusOf("BOT=1.0\nNUM=255.16").statusBar1, "SN: 10FF   Boot:  1.0");
+}
+
+TEST(StatusFile, WarnsOfFirmwareBuiltBeforeTheOldestAcceptedDate) {
+    const struct {
+        const char* app;
+        const char* shown;
+        bool warned;
+    } cases[] = {
+        {"22.02.24", "   App:  22.02.24", false},     {" 23.1.1", "   App:   23.1.1", false},
+        {"22.02.23", "   App: ?22.02.23?", true},     {"21.12.01 ", "   App: ?21.12.01?", true},
+        {"22.02", "   App: ?22.02?", true},           {"22.02.30", "   App: ?22.02.30?", true},
+        {"2022.03.01", "   App: ?2022.03.01?", true},
+    };
+    for (const auto& c : cases) {
+        const DeviceStatus s = statusOf(std::string("APP=") + c.app);
+        EXPECT_EQ(s.statusBar1, c.shown) << c.app;
+        EXPECT_EQ(s.statusBar1Colour, c.warned ? StatusColour::Warning : StatusColour::Normal);
+        EXPECT_EQ(s.firmwareWarning, c.warned) << c.app;
+    }
+}
+
+TEST(StatusFile, MarksASerialNumberThatIsNotNumbers) {
+    const DeviceStatus s = statusOf("NUM= 1.x.3 ");
+    EXPECT_EQ(s.statusBar1, "SN: ?1.x.3?");
+    EXPECT_EQ(s.statusBar1Colour, StatusColour::Warning);
+    EXPECT_TRUE(s.firmwareWarning);
+}
+
+TEST(StatusFile, IgnoresOtherLinesAndKeys) {
+    const DeviceStatus s =
+        statusOf("BRESK5 PUO\nmac=0:1:2:3:4:5\nDate =05.03.24\nSomething\nX=?\n");
+    EXPECT_EQ(s.statusBar1 + s.statusBar3, "");
+    EXPECT_EQ(s.statusBar2, "MAC: ");
+    EXPECT_FALSE(s.firmwareWarning);
+}
+
+TEST(ReadDeviceStatus, ReadsTheStatusFileAndTheDiskSpace) {
+    struct SpaceSystem : bresk::test::FakeSystem {
+        std::optional<DiskSpace> diskSpace(const std::string& drive) const override {
+            asked = drive;
+            return DiskSpace{10 * 1024 * 1024, 300 * 1024};
+        }
+        mutable std::string asked;
+    } system;
+    bresk::test::TempDir dir;
+    std::ofstream(dir.path() / "rtime.txt", std::ios::binary) << "MAC=1:2:3:4:5:6\r\n";
+    const DeviceStatus s = ReadDeviceStatus(dir.root(), system, kYear);
+    EXPECT_EQ(system.asked, dir.root());
+    EXPECT_EQ(s.statusBar0, "Диск:  " + dir.root() + "  доступно:  300 из 10240 Kb");
+    EXPECT_EQ(s.statusBar2, "MAC: 01:02:03:04:05:06");
+
+    std::filesystem::remove(dir.path() / "rtime.txt");
+    EXPECT_EQ(ReadDeviceStatus(dir.root(), system, kYear).statusBar2, "MAC: ");
+}
