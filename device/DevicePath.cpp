@@ -102,4 +102,9 @@ std::string DevicePathText(const std::string& root, const std::string& relative)
     return text;
 }
 
+bool IsExistingFile(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored);
+}
+
 }  // namespace bresk

@@ -21,6 +21,10 @@ std::string PathUtf8(const std::filesystem::path& path);
 // the root (absolute, a drive, "." or ".." components).
 std::filesystem::path DevicePath(const std::string& root, const std::string& relative);
 
+// True when a regular file is at path: a folder in its place, or a path
+// that cannot be looked at, counts as no file.
+bool IsExistingFile(const std::filesystem::path& path);
+
 // The text a user sees for a device path: root followed by relative, with
 // the separators of the system.
 std::string DevicePathText(const std::string& root, const std::string& relative);

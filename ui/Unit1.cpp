@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QScreen>
 
+#include "device/DevicePath.h"
 #include "version/FileVersionInfo.h"
 #include "version/ProgramVersion.h"
 
@@ -18,6 +19,7 @@ TForm1::TForm1(const bresk::ProgramServices& services, QWidget* parent)
     connectMessageFiles();
     connectAlarmMode();
     connectNetwork();
+    connectShedule();
     centreOnScreen();
     FormCreate();
 }
@@ -27,6 +29,11 @@ void TForm1::FormCreate() {
         services_.versionArgument.empty() ? bresk::ProgramVersionStrings(services_.programPath)
                                           : bresk::ReadVersionStrings(services_.versionArgument);
     setWindowTitle(QString::fromStdString(kCaption + bresk::CaptionVersionSuffix(version)));
+}
+
+void TForm1::setDeviceRoot(const std::string& root) {
+    deviceRoot_ = root;
+    storage_.setDeviceRoot(root);
 }
 
 void TForm1::FormShow() {
@@ -56,4 +63,26 @@ void TForm1::ShowHandlerError(const std::exception& error) {
     setEnabled(true);
     services_.dialogs.show(kErrorCaption, error.what(), bresk::DialogKind::Error,
                            bresk::DialogButtons::Ok);
+}
+
+void TForm1::PlayFile(const std::string& path) {
+    PlayFile(bresk::Utf8Path(path), path);
+}
+
+void TForm1::PlayFile(const std::filesystem::path& file, const std::string& shownPath) {
+    if (bresk::IsExistingFile(file)) {
+        services_.opener.open(bresk::PathUtf8(file));
+        return;
+    }
+    ShowInformation("Файл " + shownPath + " не существует.");
+}
+
+std::filesystem::path TForm1::deviceFile(const std::string& relative) const {
+    // Without a device root nothing is on the device, whatever lies in the
+    // current folder.
+    return deviceRoot_.empty() ? std::filesystem::path() : bresk::DevicePath(deviceRoot_, relative);
+}
+
+void TForm1::ShowInformation(const std::string& text) {
+    services_.dialogs.show(" ", text, bresk::DialogKind::Information, bresk::DialogButtons::Ok);
 }

@@ -7,6 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "devfiles/SettingsRecord.h"
+#include "schedule/DiskCandidates.h"
+#include "schedule/ScheduleStorage.h"
+#include "schedule/ScheduleTable.h"
 #include "ui/Form1Ui.h"
 #include "device/ProgramServices.h"
 
@@ -19,7 +23,7 @@ public:
     explicit TForm1(const bresk::ProgramServices& services, QWidget* parent = nullptr);
 
     // The device disk's drive string, set after creation and before showing.
-    void setDeviceRoot(std::string root) { deviceRoot_ = std::move(root); }
+    void setDeviceRoot(const std::string& root);
     // A file on the device by its relative device path ("brs_msg\msg.mp3"),
     // matched without regard to case; empty while there is no device root.
     std::filesystem::path deviceFile(const std::string& relative) const;
@@ -40,6 +44,8 @@ public:
             ShowHandlerError(error);
         }
     }
+    // An information box with the caption " ".
+    void ShowInformation(const std::string& text);
     // Undoes a handler's wait state (wait panel, disabled window) and shows
     // the error's message.
     void ShowHandlerError(const std::exception& error);
@@ -82,7 +88,16 @@ private:
     void rgIPsetSelectionChanged();
     void tIPAddrKeyPress(QLineEdit* sender, QChar& key);
 
+    // Schedule table and SD card choice.
+    void connectShedule();
+    // Shows shedule_ in gridShedule after the rows changed outside the grid.
+    void RefreshShedule();
+
     bresk::ProgramServices services_;
     std::string deviceRoot_;
+    bresk::SettingsRecord settings_;  // values last read from the settings file
+    bresk::ScheduleTable shedule_;    // the schedule entries gridShedule shows
+    bresk::ScheduleStorage storage_;  // schedule folder and whether it is available
+    bresk::DiskList diskList_;        // the candidate SD card disks of cbDisk
     bool shown_ = false;
 };

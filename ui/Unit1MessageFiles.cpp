@@ -19,18 +19,8 @@ namespace {
 const QColor kMissingFile(255, 0, 0);
 const QColor kMissingSource(255, 200, 200);
 
-// A folder at the path counts as missing.
-bool isExistingFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
 bool isExistingFile(const QString& path) {
-    return isExistingFile(bresk::Utf8Path(path.toStdString()));
-}
-
-void showInformation(bresk::MessageDialogs& dialogs, const std::string& text) {
-    dialogs.show(" ", text, bresk::DialogKind::Information, bresk::DialogButtons::Ok);
+    return bresk::IsExistingFile(bresk::Utf8Path(path.toStdString()));
 }
 
 }  // namespace
@@ -68,27 +58,9 @@ void TForm1::CheckMsgFiles() {
     }};
     const QColor defaultColor = fontColor(this, QPalette::WindowText);
     for (const auto& [relative, label] : messageSlots) {
-        const bool present = isExistingFile(deviceFile(relative));
+        const bool present = bresk::IsExistingFile(deviceFile(relative));
         setFontColor(label, QPalette::WindowText, present ? defaultColor : kMissingFile);
     }
-}
-
-void TForm1::PlayFile(const std::string& path) {
-    PlayFile(bresk::Utf8Path(path), path);
-}
-
-void TForm1::PlayFile(const fs::path& file, const std::string& shownPath) {
-    if (isExistingFile(file)) {
-        services_.opener.open(bresk::PathUtf8(file));
-        return;
-    }
-    showInformation(services_.dialogs, "Файл " + shownPath + " не существует.");
-}
-
-fs::path TForm1::deviceFile(const std::string& relative) const {
-    // Without a device root nothing is on the device, whatever lies in the
-    // current folder.
-    return deviceRoot_.empty() ? fs::path() : bresk::DevicePath(deviceRoot_, relative);
 }
 
 void TForm1::PlayDeviceFile(const char* relative) {
@@ -97,7 +69,7 @@ void TForm1::PlayDeviceFile(const char* relative) {
 
 void TForm1::PlaySource(const FileNameEdit* editor) {
     if (editor->fileName().isEmpty()) {
-        showInformation(services_.dialogs, "Файл не выбран.");
+        ShowInformation("Файл не выбран.");
         return;
     }
     PlayFile(editor->fileName().toStdString());
