@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the host build, the Windows cross
-# build (so the Windows system layer never rots), then every test.
+# Builds everything and runs every test, in this order: the packages, the
+# source checks (format, layers), the host build, the Windows cross build
+# (so the Windows system layer never rots), then every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
+bash scripts/check-layers.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 bash scripts/cross-compile-windows.sh build-mingw
