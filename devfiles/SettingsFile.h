@@ -44,9 +44,11 @@ std::string MissingSettingsFileText(const std::string& deviceRoot);
 // Reads the settings file of the device at deviceRoot into record and sink;
 // a schedule line is added only while the table has fewer than 50 rows.
 // Returns false, touching nothing, when there is no settings file. Throws
-// DeviceIoError when the file cannot be read, and SettingsFormatError at the
-// first line whose value does not convert or selects a radio item that does
-// not exist: the lines before it stay applied, the bad one changes nothing.
+// DeviceIoError when the file cannot be read (a folder in its place
+// included), and SettingsFormatError at the first line whose value does not
+// convert or selects a radio item that does not exist: the lines before it
+// stay applied, the bad one changes nothing, and the message names the
+// file, the line's number and its text.
 bool ReadSettingsFile(const std::string& deviceRoot, SettingsRecord& record,
                       SettingsFileSink& sink);
 

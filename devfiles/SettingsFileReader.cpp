@@ -6,6 +6,7 @@
 
 #include "devfiles/ScheduleLine.h"
 #include "devfiles/SettingsFile.h"
+#include "devfiles/SettingsTextFile.h"
 #include "devfiles/SettingsValues.h"
 #include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
@@ -147,18 +148,19 @@ std::string MissingSettingsFileText(const std::string& deviceRoot) {
 bool ReadSettingsFile(const std::string& deviceRoot, SettingsRecord& record,
                       SettingsFileSink& sink) {
     const std::filesystem::path path = DevicePath(deviceRoot, layout::kSettingsFile);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
+    const std::optional<std::string> text = ReadTextFileIfPresent(path);
+    if (!text) {
         return false;
     }
-    const std::vector<std::string> lines = SplitLines(ReadTextFile(path));
+    const std::vector<std::string> lines = SplitLines(*text);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].find(';') == std::string::npos) {
             continue;
         }
         if (const Problem problem = applyLine(lines[i], record, sink)) {
+            // The line as it stands, so that the user finds it in the file.
             throw SettingsFormatError("Ошибка в файле " + PathUtf8(path) + ", строка " +
-                                      std::to_string(i + 1) + ": " + *problem +
+                                      std::to_string(i + 1) + " «" + lines[i] + "»: " + *problem +
                                       ". Остальные строки файла не прочитаны.");
         }
         sink.showSettings(ControlsFromRecord(record));

@@ -107,16 +107,16 @@ std::optional<std::string> StatusTimeText(const std::string& value) {
     return twoDigits((*hms)[0]) + "." + twoDigits((*hms)[1]) + "." + twoDigits((*hms)[2]);
 }
 
-std::string StatusMacText(const std::string& value) {
+std::optional<std::string> StatusMacText(const std::string& value) {
     const std::vector<std::string> parts = SplitToList(':', TrimSpaces(value));
     if (parts.size() != 6) {
-        return {};
+        return std::string();
     }
     std::string text;
     for (const std::string& part : parts) {
         const std::optional<int> byte = number(part);
         if (!byte) {
-            return {};
+            return std::nullopt;
         }
         text += (text.empty() ? "" : ":") + hexByte(*byte);
     }
@@ -135,16 +135,19 @@ std::optional<std::string> StatusSerialText(const std::string& value) {
     return text;
 }
 
-bool FirmwareBuildAcceptable(const std::string& value) {
+FirmwareBuild FirmwareBuildOf(const std::string& value) {
     const std::vector<std::string> parts = SplitToList('.', value);
     const std::optional<std::vector<int>> ymd = firstThreeNumbers(parts);
     if (!ymd) {
-        return false;
+        return FirmwareBuild::Unreadable;
     }
     const std::optional<int> year = number("20" + TrimSpaces(parts[0]));
     const auto build = year ? calendarDate(*year, (*ymd)[1], (*ymd)[2]) : std::nullopt;
+    if (!build) {
+        return FirmwareBuild::Unreadable;
+    }
     constexpr chr::year_month_day kOldestBuild{chr::year{2022}, chr::February, chr::day{24}};
-    return build && *build >= kOldestBuild;
+    return *build >= kOldestBuild ? FirmwareBuild::Current : FirmwareBuild::Outdated;
 }
 
 std::string KilobyteText(std::uint64_t bytes) {

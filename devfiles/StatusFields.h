@@ -22,17 +22,22 @@ std::optional<std::string> StatusTimeText(const std::string& value);
 
 // MAC: six decimal bytes separated by ":", each shown as upper-case hex of
 // at least two digits, joined by ":". Empty when there are not exactly six
-// parts or a part is not a number.
-std::string StatusMacText(const std::string& value);
+// parts; nullopt when there are six but a part is not a number.
+std::optional<std::string> StatusMacText(const std::string& value);
 
 // NUM: decimal bytes separated by ".", shown as hex pairs last part first;
 // nullopt when a part is not a number.
 std::optional<std::string> StatusSerialText(const std::string& value);
 
-// APP: whether the firmware build date "yy.month.day" (year 20yy) is a date
-// not earlier than 24.02.2022. An unreadable date is not acceptable: the
-// device could not show that its firmware is new enough.
-bool FirmwareBuildAcceptable(const std::string& value);
+enum class FirmwareBuild {
+    Current,     // built on 24.02.2022 or later
+    Outdated,    // built before 24.02.2022
+    Unreadable,  // not three parts forming a date
+};
+
+// APP: the firmware build date "yy.month.day" (year 20yy) against the
+// oldest accepted build, 24.02.2022.
+FirmwareBuild FirmwareBuildOf(const std::string& value);
 
 // A disk-space figure in kilobytes, rounded (halves up), in decimal without
 // grouping; empty when it rounds to 0.

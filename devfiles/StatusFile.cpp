@@ -1,7 +1,6 @@
 #include "devfiles/StatusFile.h"
 
-#include <filesystem>
-
+#include "devfiles/SettingsTextFile.h"
 #include "devfiles/StatusFields.h"
 #include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
@@ -41,8 +40,8 @@ void applyTime(const std::string& value, DeviceStatus& status) {
     status.statusBar3Colour = time ? StatusColour::Normal : StatusColour::Warning;
 }
 
-// A serial number that is not made of numbers is marked like an unreadable
-// firmware version.
+// A serial number that is not made of numbers is shown between question
+// marks in pink, like a clock value that cannot be read.
 void applySerial(const std::string& value, DeviceStatus& status) {
     const std::optional<std::string> serial = StatusSerialText(value);
     status.statusBar1 =
@@ -52,10 +51,24 @@ void applySerial(const std::string& value, DeviceStatus& status) {
     }
 }
 
+// An unreadable build date is marked like an outdated one, but only an
+// outdated one raises the warning.
 void applyFirmware(const std::string& value, DeviceStatus& status) {
-    const bool acceptable = FirmwareBuildAcceptable(value);
-    status.statusBar1 += acceptable ? "   App:  " + value : "   App: ?" + TrimSpaces(value) + "?";
-    status.statusBar1Colour = acceptable ? StatusColour::Normal : StatusColour::Warning;
+    const FirmwareBuild build = FirmwareBuildOf(value);
+    const bool current = build == FirmwareBuild::Current;
+    status.statusBar1 += current ? "   App:  " + value : "   App: ?" + TrimSpaces(value) + "?";
+    status.statusBar1Colour = current ? StatusColour::Normal : StatusColour::Warning;
+    if (build == FirmwareBuild::Outdated) {
+        status.firmwareWarning = true;
+    }
+}
+
+// Six parts that are not all numbers are shown between question marks in
+// pink; another number of parts shows nothing after "MAC: ".
+void applyMac(const std::string& value, DeviceStatus& status) {
+    const std::optional<std::string> mac = StatusMacText(value);
+    status.statusBar2 = "MAC: " + (mac ? *mac : "?" + TrimSpaces(value) + "?");
+    status.statusBar2Colour = mac ? StatusColour::Normal : StatusColour::Warning;
 }
 
 void applyLine(const std::string& line, int currentYear, DeviceStatus& status) {
@@ -70,7 +83,7 @@ void applyLine(const std::string& line, int currentYear, DeviceStatus& status) {
     } else if (key == "Time") {
         applyTime(value, status);
     } else if (key == "MAC") {
-        status.statusBar2 = "MAC: " + StatusMacText(value);
+        applyMac(value, status);
     } else if (key == "NUM") {
         applySerial(value, status);
     } else if (key == "APP") {
@@ -103,19 +116,14 @@ DeviceStatus DescribeDeviceStatus(const std::string& deviceRoot,
         }
     }
     captionClock(status);
-    status.firmwareWarning =
-        hasQuestionMark(status.statusBar1) || hasQuestionMark(status.statusBar3);
+    status.firmwareWarning = status.firmwareWarning || hasQuestionMark(status.statusBar3);
     return status;
 }
 
 DeviceStatus ReadDeviceStatus(const std::string& deviceRoot, const SystemApi& system,
                               int currentYear) {
-    const std::filesystem::path path = DevicePath(deviceRoot, layout::kStatusFile);
-    std::error_code ec;
-    std::optional<std::string> text;
-    if (std::filesystem::is_regular_file(path, ec)) {
-        text = ReadTextFile(path);
-    }
+    const std::optional<std::string> text =
+        ReadTextFileIfPresent(DevicePath(deviceRoot, layout::kStatusFile));
     return DescribeDeviceStatus(deviceRoot, system.diskSpace(deviceRoot), text, currentYear);
 }
 

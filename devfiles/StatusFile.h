@@ -23,8 +23,14 @@ struct DeviceStatus {
     StatusColour statusBar0Colour = StatusColour::Normal;
     // nullopt: the label keeps the colour an earlier step gave it.
     std::optional<StatusColour> statusBar1Colour;
+    // Warning only for a MAC address whose parts are not numbers.
+    StatusColour statusBar2Colour = StatusColour::Normal;
     std::optional<StatusColour> statusBar3Colour;
-    // A "?" in StatusBar1 or StatusBar3: show kOutdatedFirmwareText.
+    // Show kOutdatedFirmwareText: the firmware was built before the oldest
+    // accepted date, or the device's clock could not be read (a "?" in
+    // StatusBar3). A value that cannot be read at all (serial number, MAC,
+    // build date) is marked with "?" in pink but says nothing of the
+    // firmware's age, so it gives no warning.
     bool firmwareWarning = false;
 };
 
@@ -41,8 +47,8 @@ DeviceStatus DescribeDeviceStatus(const std::string& deviceRoot,
                                   const std::optional<std::string>& statusText, int currentYear);
 
 // The same for the real disk: its space from system and the status file of
-// its root. Throws DeviceIoError when the status file exists but cannot be
-// read.
+// its root. Throws DeviceIoError when something is in the status file's
+// place that cannot be read (a folder included).
 DeviceStatus ReadDeviceStatus(const std::string& deviceRoot, const SystemApi& system,
                               int currentYear);
 

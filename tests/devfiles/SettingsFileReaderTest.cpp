@@ -169,8 +169,10 @@ TEST_F(SettingsFileReader, StopsAtTheFirstValueThatDoesNotConvert) {
             read();
             ADD_FAILURE() << bad << " was accepted";
         } catch (const SettingsFormatError& error) {
-            EXPECT_NE(std::string(error.what()).find("строка 3"), std::string::npos) << bad;
-            EXPECT_NE(std::string(error.what()).find("CNFG.TXT"), std::string::npos) << bad;
+            const std::string text = error.what();
+            EXPECT_NE(text.find("CNFG.TXT, строка 3 «" + std::string(bad) + "»"), std::string::npos)
+                << text;
+            EXPECT_NE(text.find("Остальные строки файла не прочитаны."), std::string::npos) << text;
         }
         // The lines before stay applied; the bad one and those after change nothing.
         EXPECT_EQ(record.usrMsg, 1) << bad;
@@ -198,4 +200,16 @@ TEST_F(SettingsFileReader, FindsTheFileWhateverItsLetterCase) {
     std::ofstream(dir.path() / "brs_cnfg" / "cnfg.txt", std::ios::binary) << "UsrMsg=2;";
     ASSERT_TRUE(read());
     EXPECT_EQ(record.usrMsg, 2);
+}
+
+TEST_F(SettingsFileReader, AFolderInThePlaceOfTheFileIsAnErrorNotAMissingFile) {
+    std::filesystem::create_directories(dir.path() / "BRS_CNFG" / "CNFG.TXT");
+    try {
+        read();
+        ADD_FAILURE() << "a folder was taken for a missing file";
+    } catch (const DeviceIoError& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("CNFG.TXT: на его месте папка."), std::string::npos) << text;
+    }
+    EXPECT_TRUE(sink.shown.empty());
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "devfiles/StatusFile.h"
+#include "device/DeviceIoError.h"
 #include "tests/support/FakeSystem.h"
 #include "tests/support/TempDir.h"
 
@@ -93,15 +94,20 @@ TEST(StatusFile, ShowsTheMacAddressInHex) {
     const struct {
         const char* text;
         const char* shown;
+        StatusColour colour;
     } cases[] = {
-        {"MAC=0:128:225:1:2:255", "MAC: 00:80:E1:01:02:FF"},
-        {"MAC= 0:128:225:1:2:255 ", "MAC: 00:80:E1:01:02:FF"},
-        {"MAC=0:128:225:1:2", "MAC: "},
-        {"MAC=0:128:225:1:2:3:4", "MAC: "},
-        {"MAC=0:128:x:1:2:3", "MAC: "},
+        {"MAC=0:128:225:1:2:255", "MAC: 00:80:E1:01:02:FF", StatusColour::Normal},
+        {"MAC= 0:128:225:1:2:255 ", "MAC: 00:80:E1:01:02:FF", StatusColour::Normal},
+        {"MAC=0:128:225:1:2", "MAC: ", StatusColour::Normal},
+        {"MAC=0:128:225:1:2:3:4", "MAC: ", StatusColour::Normal},
+        {"MAC=0:128:x:1:2:3", "MAC: ?0:128:x:1:2:3?", StatusColour::Warning},
+        {"MAC= 0:128::1:2:-3 ", "MAC: ?0:128::1:2:-3?", StatusColour::Warning},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(statusOf(c.text).statusBar2, c.shown) << c.text;
+        const DeviceStatus s = statusOf(c.text);
+        EXPECT_EQ(s.statusBar2, c.shown) << c.text;
+        EXPECT_EQ(s.statusBar2Colour, c.colour) << c.text;
+        EXPECT_FALSE(s.firmwareWarning) << c.text;
     }
 }
 
@@ -118,26 +124,42 @@ TEST(StatusFile, WarnsOfFirmwareBuiltBeforeTheOldestAcceptedDate) {
     const struct {
         const char* app;
         const char* shown;
+        StatusColour colour;
         bool warned;
     } cases[] = {
-        {"22.02.24", "   App:  22.02.24", false},     {" 23.1.1", "   App:   23.1.1", false},
-        {"22.02.23", "   App: ?22.02.23?", true},     {"21.12.01 ", "   App: ?21.12.01?", true},
-        {"22.02", "   App: ?22.02?", true},           {"22.02.30", "   App: ?22.02.30?", true},
-        {"2022.03.01", "   App: ?2022.03.01?", true},
+        {"22.02.24", "   App:  22.02.24", StatusColour::Normal, false},
+        {" 23.1.1", "   App:   23.1.1", StatusColour::Normal, false},
+        {"22.02.23", "   App: ?22.02.23?", StatusColour::Warning, true},
+        {"21.12.01 ", "   App: ?21.12.01?", StatusColour::Warning, true},
+        // Not a date: marked the same way, but it tells nothing of the age.
+        {"22.02", "   App: ?22.02?", StatusColour::Warning, false},
+        {"22.02.30", "   App: ?22.02.30?", StatusColour::Warning, false},
+        {"2022.03.01", "   App: ?2022.03.01?", StatusColour::Warning, false},
+        {" v1.x ", "   App: ?v1.x?", StatusColour::Warning, false},
     };
     for (const auto& c : cases) {
         const DeviceStatus s = statusOf(std::string("APP=") + c.app);
         EXPECT_EQ(s.statusBar1, c.shown) << c.app;
-        EXPECT_EQ(s.statusBar1Colour, c.warned ? StatusColour::Warning : StatusColour::Normal);
+        EXPECT_EQ(s.statusBar1Colour, c.colour) << c.app;
         EXPECT_EQ(s.firmwareWarning, c.warned) << c.app;
     }
 }
 
+TEST(StatusFile, AnOutdatedBuildWarnsWhateverFollowsIt) {
+    EXPECT_TRUE(statusOf("APP=21.12.01\nAPP=22.03.15").firmwareWarning);
+    EXPECT_TRUE(statusOf("APP=21.12.01\nAPP=x").firmwareWarning);
+    EXPECT_FALSE(statusOf("APP=x\nAPP=22.03.15").firmwareWarning);
+}
+
 TEST(StatusFile, MarksASerialNumberThatIsNotNumbers) {
-    const DeviceStatus s = statusOf("NUM= 1.x.3 ");
-    EXPECT_EQ(s.statusBar1, "SN: ?1.x.3?");
-    EXPECT_EQ(s.statusBar1Colour, StatusColour::Warning);
-    EXPECT_TRUE(s.firmwareWarning);
+    for (const auto& [text, shown] : {std::pair{"NUM= 1.x.3 ", "SN: ?1.x.3?"},
+                                      {"NUM=1..3", "SN: ?1..3?"},
+                                      {"NUM=1.2.3.4a", "SN: ?1.2.3.4a?"}}) {
+        const DeviceStatus s = statusOf(text);
+        EXPECT_EQ(s.statusBar1, shown) << text;
+        EXPECT_EQ(s.statusBar1Colour, StatusColour::Warning) << text;
+        EXPECT_FALSE(s.firmwareWarning) << text;
+    }
 }
 
 TEST(StatusFile, IgnoresOtherLinesAndKeys) {
@@ -165,4 +187,18 @@ TEST(ReadDeviceStatus, ReadsTheStatusFileAndTheDiskSpace) {
 
     std::filesystem::remove(dir.path() / "rtime.txt");
     EXPECT_EQ(ReadDeviceStatus(dir.root(), system, kYear).statusBar2, "MAC: ");
+}
+
+TEST(ReadDeviceStatus, AFolderInThePlaceOfTheStatusFileIsAnError) {
+    bresk::test::FakeSystem system;
+    bresk::test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "RTime.TXT");
+    try {
+        ReadDeviceStatus(dir.root(), system, kYear);
+        ADD_FAILURE() << "a folder was read as no status file";
+    } catch (const DeviceIoError& error) {
+        const std::string text = error.what();
+        EXPECT_NE(text.find("RTime.TXT"), std::string::npos) << text;
+        EXPECT_NE(text.find("папка"), std::string::npos) << text;
+    }
 }
