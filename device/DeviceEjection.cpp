@@ -1,5 +1,7 @@
 #include "device/DeviceEjection.h"
 
+#include <iterator>
+
 #include "device/TextFields.h"
 
 namespace bresk {
@@ -8,12 +10,39 @@ namespace {
 
 constexpr char kUsbStoragePrefix[] = "USBSTOR";
 
+// Russian words and Windows' own name of each PNP_VETO_TYPE value, in
+// value order.
+struct VetoWords {
+    const char* words;
+    const char* term;
+};
+constexpr VetoWords kVetoes[] = {
+    {"Windows не назвала причину", "PNP_VetoTypeUnknown"},
+    {"устройство старого типа не даёт себя извлечь", "PNP_VetoLegacyDevice"},
+    {"устройство ещё закрывается", "PNP_VetoPendingClose"},
+    {"диск занят программой", "PNP_VetoWindowsApp"},
+    {"диск занят службой Windows", "PNP_VetoWindowsService"},
+    {"на диске открыт файл или папка", "PNP_VetoOutstandingOpen"},
+    {"извлечению препятствует устройство", "PNP_VetoDevice"},
+    {"извлечению препятствует драйвер", "PNP_VetoDriver"},
+    {"недопустимый запрос к устройству", "PNP_VetoIllegalDeviceRequest"},
+    {"не хватает питания", "PNP_VetoInsufficientPower"},
+    {"устройство нельзя отключить", "PNP_VetoNonDisableable"},
+    {"извлечению препятствует драйвер старого типа", "PNP_VetoLegacyDriver"},
+    {"недостаточно прав", "PNP_VetoInsufficientRights"},
+    {"устройство уже извлечено", "PNP_VetoAlreadyRemoved"},
+};
+
+EjectResult refused(std::string reason) {
+    return {false, std::move(reason)};
+}
+
 }  // namespace
 
-bool EjectDevice(SystemApi& system, const std::string& deviceRoot) {
+EjectResult EjectDevice(SystemApi& system, const std::string& deviceRoot) {
     auto disks = system.presentDevices(DeviceClass::DiskDrives);
     if (!disks) {
-        return false;
+        return refused("список дисковых устройств недоступен");
     }
     for (const DeviceEntry& disk : *disks) {
         if (!IsDeviceDiskDrive(system, disk, deviceRoot)) {
@@ -21,9 +50,12 @@ bool EjectDevice(SystemApi& system, const std::string& deviceRoot) {
         }
         // Only the first matching drive is looked at.
         std::optional<std::string> parent = system.parentOf(disk.node);
-        return parent && system.requestEject(*parent);
+        if (!parent) {
+            return refused("не найдено USB-устройство, к которому подключён диск прибора");
+        }
+        return system.requestEject(*parent);
     }
-    return false;
+    return refused("диск прибора " + deviceRoot + " не найден среди USB-накопителей");
 }
 
 bool IsDeviceDiskDrive(const SystemApi& system, const DeviceEntry& diskDrive,
@@ -54,6 +86,24 @@ std::string FindPortableName(const SystemApi& system, const std::string& text) {
         }
     }
     return {};
+}
+
+std::string EjectFailureText(const std::string& reason) {
+    const bool closed = !reason.empty() && reason.back() == '.';
+    return "Данные записаны в прибор, но извлечь его не удалось.\r\n"
+           "Причина: " +
+           reason + (closed ? "" : ".") +
+           "\r\n\r\n"
+           "Извлеките прибор вручную (безопасное извлечение устройства) и отключите его "
+           "от компьютера: новые настройки и файлы прибор примет только после перезагрузки.";
+}
+
+std::string EjectVetoReason(int vetoType, const std::string& vetoName) {
+    const bool known = vetoType >= 0 && vetoType < static_cast<int>(std::size(kVetoes));
+    std::string reason =
+        known ? std::string(kVetoes[vetoType].words) + " (" + kVetoes[vetoType].term
+              : "Windows запретила извлечение (тип запрета " + std::to_string(vetoType);
+    return reason + (vetoName.empty() ? "" : ": " + vetoName) + ")";
 }
 
 }  // namespace bresk

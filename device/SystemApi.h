@@ -45,6 +45,14 @@ struct DiskSpace {
     std::uint64_t freeBytes = 0;
 };
 
+// Outcome of an ejection request. A refusal is a value, not an error: the
+// reason says why, in Russian words with the system's own terms, so that
+// the user and the service people can act on it.
+struct EjectResult {
+    bool ejected = false;
+    std::string reason;  // empty when ejected
+};
+
 class SystemApi {
 public:
     virtual ~SystemApi() = default;
@@ -63,8 +71,9 @@ public:
     virtual std::optional<std::vector<DeviceEntry>> presentDevices(DeviceClass cls) const = 0;
     // The parent device of an entry's node; nullopt when there is none.
     virtual std::optional<std::string> parentOf(const std::string& node) const = 0;
-    // Asks the system to eject the device node; true when it accepted.
-    virtual bool requestEject(const std::string& node) = 0;
+    // Asks the system to eject the device node; ejected when it accepted,
+    // otherwise the reason it gave.
+    virtual EjectResult requestEject(const std::string& node) = 0;
 };
 
 }  // namespace bresk

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "device/DeviceIoError.h"
 #include "device/ModulAPI.h"
@@ -51,9 +52,13 @@ int drives(const bresk::SystemApi& system) {
 }
 
 int eject(bresk::SystemApi& system, const std::string& root) {
-    const bool accepted = bresk::EjectDevice(system, root);
-    std::cout << (accepted ? "Извлечение принято" : "Извлечение не выполнено") << "\n";
-    return accepted ? 0 : 1;
+    const bresk::EjectResult result = bresk::EjectDevice(system, root);
+    if (result.ejected) {
+        std::cout << "Извлечение принято\n";
+        return 0;
+    }
+    std::cout << "Извлечение не выполнено: " << result.reason << "\n";
+    return 1;
 }
 
 int version(const std::string& file) {
@@ -77,10 +82,24 @@ int usage() {
     return 2;
 }
 
+std::string toUtf8(const wchar_t* text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(length > 0 ? length : 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
+    utf8.pop_back();  // the terminating NUL
+    return utf8;
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+// The arguments come as UTF-16, so that a Cyrillic path survives whatever
+// the ANSI code page; inside the tool they are UTF-8.
+int wmain(int argc, wchar_t** wideArgv) {
     SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> argv;
+    for (int i = 0; i < argc; ++i) {
+        argv.push_back(toUtf8(wideArgv[i]));
+    }
     const std::string command = argc > 1 ? argv[1] : "";
     bresk::WindowsSystem system;
     try {

@@ -25,6 +25,10 @@ InstanceIdRead instanceIdOf(const SysfsDisk& disk) {
     return {InstanceIdRead::Status::Ok, StorageInstanceId(disk.identity)};
 }
 
+bool onUsbDevice(const SysfsDisk& disk, const std::string& usbDevice) {
+    return disk.usbDevice && PathUtf8(*disk.usbDevice) == usbDevice;
+}
+
 }  // namespace
 
 LinuxSystem::LinuxSystem(LinuxSystemPaths paths)
@@ -112,14 +116,28 @@ std::optional<std::string> LinuxSystem::parentOf(const std::string& node) const 
     return std::nullopt;
 }
 
-bool LinuxSystem::requestEject(const std::string& node) {
+EjectResult LinuxSystem::requestEject(const std::string& node) {
     std::vector<std::string> diskNames;
     for (const SysfsDisk& disk : disks_.wholeDisks()) {
-        if (disk.usbDevice && PathUtf8(*disk.usbDevice) == node) {
+        if (onUsbDevice(disk, node)) {
             diskNames.push_back(disk.identity.kernelName);
         }
     }
-    return !diskNames.empty() && ejector_.eject(diskNames);
+    if (diskNames.empty()) {
+        return {false, "нет дисков на USB-устройстве " + node};
+    }
+    return ejector_.eject(diskNames, mountPointsOn(node));
+}
+
+std::vector<std::string> LinuxSystem::mountPointsOn(const std::string& usbDevice) const {
+    std::vector<std::string> points;
+    for (const MountEntry& mount : mounts()) {
+        std::optional<SysfsDisk> disk = disks_.diskOfDevice(mount.deviceNumber);
+        if (disk && onUsbDevice(*disk, usbDevice)) {
+            points.push_back(mount.mountPoint);
+        }
+    }
+    return points;
 }
 
 }  // namespace bresk

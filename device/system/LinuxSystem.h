@@ -38,13 +38,15 @@ public:
     std::optional<DiskSpace> diskSpace(const std::string& drive) const override;
     std::optional<std::vector<DeviceEntry>> presentDevices(DeviceClass cls) const override;
     std::optional<std::string> parentOf(const std::string& node) const override;
-    bool requestEject(const std::string& node) override;
+    EjectResult requestEject(const std::string& node) override;
 
 private:
     std::vector<MountEntry> mounts() const;
     std::optional<MountEntry> mountOf(const std::string& drive) const;
     std::vector<DeviceEntry> portableDevices() const;
     std::vector<DeviceEntry> diskDrives() const;
+    // Where the disks on a USB device are mounted, as this program sees it.
+    std::vector<std::string> mountPointsOn(const std::string& usbDevice) const;
 
     LinuxSystemPaths paths_;
     SysfsDisks disks_;

@@ -146,24 +146,28 @@ std::optional<std::string> SimulatedSystem::parentOf(const std::string& node) co
     return std::nullopt;
 }
 
-bool SimulatedSystem::requestEject(const std::string& node) {
+EjectResult SimulatedSystem::requestEject(const std::string& node) {
     std::vector<std::string> leaving;
     for (const Drive& drive : drives()) {
         if (drive.value("usb_parent") == node) {
             if (drive.value("eject", "accept") != "accept") {
-                return false;
+                return {false,
+                        "извлечение запрещено (eject=refuse в drive.ini диска " + drive.name + ")"};
             }
             leaving.push_back(drive.name);
         }
     }
     if (leaving.empty()) {
-        return false;
+        return {false, "нет дисков на устройстве " + node};
     }
     std::ofstream record(folder_ / kEjectedFile, std::ios::binary | std::ios::app);
     for (const std::string& name : leaving) {
         record << name << "\r\n";
     }
-    return static_cast<bool>(record.flush());
+    if (!record.flush()) {
+        return {false, "не удалось записать " + PathUtf8(folder_ / kEjectedFile)};
+    }
+    return {true, {}};
 }
 
 }  // namespace bresk

@@ -44,7 +44,7 @@ public:
     std::optional<DiskSpace> diskSpace(const std::string& drive) const override;
     std::optional<std::vector<DeviceEntry>> presentDevices(DeviceClass cls) const override;
     std::optional<std::string> parentOf(const std::string& node) const override;
-    bool requestEject(const std::string& node) override;
+    EjectResult requestEject(const std::string& node) override;
 
     // The drive string of a simulated drive folder name.
     std::string driveString(const std::string& driveName) const;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "device/SystemApi.h"
+
 namespace bresk {
 
 class UDisksEjector {
@@ -15,9 +17,14 @@ public:
     explicit UDisksEjector(std::string busAddress);
 
     // Unmounts every mounted filesystem of the drives of these block disks
-    // ("sdb"), then powers the drives off (or ejects them). True only when
-    // udisks2 accepted every call; never throws.
-    bool eject(const std::vector<std::string>& diskNames) const;
+    // ("sdb"), which the program sees mounted at mountPoints, then powers
+    // the drives off (or ejects them). Ejected when udisks2 accepted every
+    // call, a call on an object that has gone meanwhile counting as done
+    // (the slots of a card reader leave with its USB device); otherwise the
+    // reason. Never throws. Each call may block for up to two minutes, so a
+    // window runs this on a worker thread; it holds no state between calls.
+    EjectResult eject(const std::vector<std::string>& diskNames,
+                      const std::vector<std::string>& mountPoints) const;
 
 private:
     std::string busAddress_;

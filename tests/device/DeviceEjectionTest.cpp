@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "device/DeviceEjection.h"
 #include "tests/support/FakeSystem.h"
 
@@ -13,7 +16,8 @@ namespace {
 FakeSystem twoUsbDisks() {
     FakeSystem system;
     system.portable = {
-        {"F:\\", "Kingston", okId("SWD\\WPDBUSENUM\\_??_USBSTOR#DISK&VEN_KINGSTON#AA11&0#{x}"), "p1"},
+        {"F:\\", "Kingston", okId("SWD\\WPDBUSENUM\\_??_USBSTOR#DISK&VEN_KINGSTON#AA11&0#{x}"),
+         "p1"},
         {"E:\\", "STM Product",
          okId("SWD\\WPDBUSENUM\\_??_USBSTOR#DISK&VEN_STM&PROD_PRODUCT#BB22&0#{x}"), "p2"},
     };
@@ -30,11 +34,11 @@ FakeSystem twoUsbDisks() {
 
 TEST(EjectDevice, EjectsTheParentOfTheDevicesDiskDrive) {
     FakeSystem system = twoUsbDisks();
-    EXPECT_TRUE(EjectDevice(system, "E:\\"));
+    EXPECT_TRUE(EjectDevice(system, "E:\\").ejected);
     EXPECT_EQ(system.ejectRequests, std::vector<std::string>{"usb-device"});
 
     FakeSystem other = twoUsbDisks();
-    EXPECT_TRUE(EjectDevice(other, "F:\\"));
+    EXPECT_TRUE(EjectDevice(other, "F:\\").ejected);
     EXPECT_EQ(other.ejectRequests, std::vector<std::string>{"usb-kingston"});
 }
 
@@ -42,29 +46,41 @@ TEST(EjectDevice, FailsWithoutARequestWhenNothingLeadsToTheRoot) {
     struct Case {
         const char* what;
         void (*change)(FakeSystem&);
+        const char* reason;
     };
+    const char* const notFound = "диск прибора E:\\ не найден среди USB-накопителей";
     const Case cases[] = {
-        {"no disk list", [](FakeSystem& s) { s.diskListAvailable = false; }},
-        {"not USB storage", [](FakeSystem& s) { s.disks.resize(1); }},
+        {"no disk list", [](FakeSystem& s) { s.diskListAvailable = false; },
+         "список дисковых устройств недоступен"},
+        {"not USB storage", [](FakeSystem& s) { s.disks.resize(1); }, notFound},
         {"lower-case prefix",
-         [](FakeSystem& s) { s.disks[2].instanceId.text = "usbstor\\DISK&VEN_STM\\BB22&0"; }},
-        {"no parent", [](FakeSystem& s) { s.parents.erase("d2"); }},
-        {"portable entry unknown", [](FakeSystem& s) { s.portable.resize(1); }},
+         [](FakeSystem& s) { s.disks[2].instanceId.text = "usbstor\\DISK&VEN_STM\\BB22&0"; },
+         notFound},
+        {"no parent", [](FakeSystem& s) { s.parents.erase("d2"); },
+         "не найдено USB-устройство, к которому подключён диск прибора"},
+        {"portable entry unknown", [](FakeSystem& s) { s.portable.resize(1); }, notFound},
         {"ID size unknown",
-         [](FakeSystem& s) { s.portable[0].instanceId = {InstanceIdRead::Status::SizeUnavailable, ""}; }},
+         [](FakeSystem& s) {
+             s.portable[0].instanceId = {InstanceIdRead::Status::SizeUnavailable, ""};
+         },
+         notFound},
     };
     for (const Case& c : cases) {
         FakeSystem system = twoUsbDisks();
         c.change(system);
-        EXPECT_FALSE(EjectDevice(system, "E:\\")) << c.what;
+        const EjectResult result = EjectDevice(system, "E:\\");
+        EXPECT_FALSE(result.ejected) << c.what;
+        EXPECT_EQ(result.reason, c.reason) << c.what;
         EXPECT_TRUE(system.ejectRequests.empty()) << c.what;
     }
 }
 
-TEST(EjectDevice, ReportsARefusedRequest) {
+TEST(EjectDevice, PassesOnTheSystemsRefusalWithItsReason) {
     FakeSystem system = twoUsbDisks();
-    system.acceptEject = false;
-    EXPECT_FALSE(EjectDevice(system, "E:\\"));
+    system.ejectAnswer = {false, "на диске открыт файл или папка (PNP_VetoOutstandingOpen)"};
+    const EjectResult result = EjectDevice(system, "E:\\");
+    EXPECT_FALSE(result.ejected);
+    EXPECT_EQ(result.reason, "на диске открыт файл или папка (PNP_VetoOutstandingOpen)");
     EXPECT_EQ(system.ejectRequests.size(), 1u);
 }
 
@@ -74,7 +90,7 @@ TEST(EjectDevice, LooksOnlyAtTheFirstMatchingDrive) {
     system.disks.back().node = "d3";
     system.parents.erase("d2");
     system.parents["d3"] = "second";
-    EXPECT_FALSE(EjectDevice(system, "E:\\"));
+    EXPECT_FALSE(EjectDevice(system, "E:\\").ejected);
     EXPECT_TRUE(system.ejectRequests.empty());
 }
 
@@ -86,4 +102,31 @@ TEST(FindPortableName, SkipsUnreadableIdsAndStopsOnUnknownSize) {
     EXPECT_EQ(FindPortableName(system, "BB22&0"), "E:\\");
     system.portable[0].instanceId = {InstanceIdRead::Status::SizeUnavailable, ""};
     EXPECT_EQ(FindPortableName(system, "BB22&0"), "");
+}
+
+TEST(EjectFailureText, SaysWhyAndHowToRemoveTheDeviceByHand) {
+    EXPECT_EQ(EjectFailureText("диск занят"),
+              "Данные записаны в прибор, но извлечь его не удалось.\r\n"
+              "Причина: диск занят.\r\n\r\n"
+              "Извлеките прибор вручную (безопасное извлечение устройства) и отключите его от "
+              "компьютера: новые настройки и файлы прибор примет только после перезагрузки.");
+    EXPECT_NE(EjectFailureText("нет прав.").find("Причина: нет прав.\r\n"), std::string::npos)
+        << "a reason that ends a sentence gets no second full stop";
+}
+
+TEST(EjectVetoReason, NamesTheVetoInRussianAndWindowsTerms) {
+    const std::vector<std::tuple<int, std::string, std::string>> cases = {
+        {5, "USBSTOR\\DISK&VEN_STM\\BB22&0",
+         "на диске открыт файл или папка (PNP_VetoOutstandingOpen: USBSTOR\\DISK&VEN_STM\\BB22&0)"},
+        {3, "\\Device\\HarddiskVolume3\\Windows\\explorer.exe",
+         "диск занят программой (PNP_VetoWindowsApp: "
+         "\\Device\\HarddiskVolume3\\Windows\\explorer.exe)"},
+        {0, "", "Windows не назвала причину (PNP_VetoTypeUnknown)"},
+        {13, "", "устройство уже извлечено (PNP_VetoAlreadyRemoved)"},
+        {14, "X", "Windows запретила извлечение (тип запрета 14: X)"},
+        {-1, "", "Windows запретила извлечение (тип запрета -1)"},
+    };
+    for (const auto& [type, name, reason] : cases) {
+        EXPECT_EQ(EjectVetoReason(type, name), reason) << type;
+    }
 }

@@ -21,7 +21,7 @@ TEST(SimulatedSystem, DemoDeviceIsFoundAndEjected) {
     EXPECT_EQ(FindDeviceDisk(system), e) << "G carries a copied status file but is no device";
     EXPECT_EQ(ListPortableDevices(system).substr(0, e.size() + 12), e + "@STM Product");
 
-    ASSERT_TRUE(EjectDevice(system, e));
+    ASSERT_TRUE(EjectDevice(system, e).ejected);
     EXPECT_EQ(system.ejectedDrives(), std::vector<std::string>{"E"});
     EXPECT_EQ(FindDeviceDisk(system), "") << "an ejected drive is gone";
     EXPECT_EQ(system.logicalDrives().size(), 3u);
@@ -31,7 +31,9 @@ TEST(SimulatedSystem, RefusedEjectionLeavesTheDrive) {
     SimDevice sim;
     std::ofstream(sim.folder() / "E" / "drive.ini", std::ios::app) << "eject=refuse\n";
     const std::string e = sim.system().driveString("E");
-    EXPECT_FALSE(EjectDevice(sim.system(), e));
+    const EjectResult result = EjectDevice(sim.system(), e);
+    EXPECT_FALSE(result.ejected);
+    EXPECT_NE(result.reason.find("eject=refuse"), std::string::npos) << result.reason;
     EXPECT_TRUE(sim.system().ejectedDrives().empty());
     EXPECT_EQ(FindDeviceDisk(sim.system()), e);
 }

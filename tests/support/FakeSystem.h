@@ -28,7 +28,7 @@ public:
     std::vector<DeviceEntry> portable;
     std::vector<DeviceEntry> disks;
     std::map<std::string, std::string> parents;  // node -> parent node
-    bool acceptEject = true;
+    EjectResult ejectAnswer{true, {}};
     std::vector<std::string> ejectRequests;
     mutable int volumeQueries = 0;
     mutable int typeQueries = 0;
@@ -61,9 +61,9 @@ public:
         auto it = parents.find(node);
         return it == parents.end() ? std::nullopt : std::optional(it->second);
     }
-    bool requestEject(const std::string& node) override {
+    EjectResult requestEject(const std::string& node) override {
         ejectRequests.push_back(node);
-        return acceptEject;
+        return ejectAnswer;
     }
 
 private:

@@ -128,12 +128,32 @@ FakeMachine::FakeMachine(const fs::path& base) {
     fs::create_symlink("../../sda1", byLabel / "system");
 
     paths = {base / "mountinfo", sys, byLabel, ""};
+    mediaFolder = m + "/media";
     systemDrive = drive(mnt / "system");
     homeDrive = drive(mnt / "home");
     deviceDrive = drive(mnt / "media" / "BRESK");
     stickDrive = drive(mnt / "media" / "KINGSTON 16");
     procDrive = drive(mnt / "proc");
     lostDrive = drive(mnt / "lost");
+}
+
+void FakeMachine::addCardReader() {
+    const fs::path hub = paths.sysfs / "devices" / "pci0000:00" / "0000:00:14.0" / "usb2";
+    const fs::path reader = addUsbDevice(hub, "2-3", "058f", "000000000C04");
+    const fs::path target = reader / "2-3:1.0" / "host8" / "target8:0:0";
+    writeScsiInquiry(target / "8:0:0:0", "Generic-", "SD/MMC          ", "1.00");
+    writeScsiInquiry(target / "8:0:0:1", "Generic-", "CF              ", "1.00");
+    addDisk(paths.sysfs, {target / "8:0:0:0", "sdd", "8:48", "1"}, 1);
+    addDisk(paths.sysfs, {target / "8:0:0:1", "sde", "8:64", "1"}, 1);
+    readerUsb = fs::canonical(reader);
+
+    fs::create_directories(Utf8Path(mediaFolder) / "SD");
+    fs::create_directories(Utf8Path(mediaFolder) / "CF");
+    std::ofstream(paths.mountInfo, std::ios::binary | std::ios::app)
+        << "96 27 8:49 / " << mediaFolder << "/SD rw,nosuid shared:41 - vfat /dev/sdd1 rw\n"
+        << "97 27 8:65 / " << mediaFolder << "/CF rw,nosuid shared:42 - vfat /dev/sde1 rw\n";
+    sdDrive = mediaFolder + "/SD/";
+    cfDrive = mediaFolder + "/CF/";
 }
 
 void WriteStatusFile(const std::string& drive) {

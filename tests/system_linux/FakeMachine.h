@@ -11,6 +11,10 @@
 //   loop0  a loop device without hardware, not mounted
 //   mnt/proc  a pseudo filesystem; mnt/lost  a mount whose folder is gone
 //
+// addCardReader() plugs in a card reader on USB 2-3 with two slots, each a
+// disk: sdd (SD/MMC) with sdd1 on mnt/media/SD and sde (CF) with sde1 on
+// mnt/media/CF.
+//
 // The mountinfo lines are not in drive order.
 
 #include <filesystem>
@@ -23,7 +27,12 @@ namespace bresk::test {
 struct FakeMachine {
     explicit FakeMachine(const std::filesystem::path& base);
 
+    void addCardReader();
+
     LinuxSystemPaths paths;
+    std::string mediaFolder;  // where removable disks are mounted, no trailing "/"
+    std::string sdDrive;      // the card reader's slots, once plugged in
+    std::string cfDrive;
     std::string systemDrive;
     std::string homeDrive;
     std::string deviceDrive;
@@ -35,6 +44,7 @@ struct FakeMachine {
     std::filesystem::path stickDisk;
     std::filesystem::path deviceUsb;  // sysfs folders of the USB devices
     std::filesystem::path stickUsb;
+    std::filesystem::path readerUsb;
 };
 
 // Writes a status file with the device's four markers into a drive.
