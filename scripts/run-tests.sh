@@ -12,3 +12,4 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 bash scripts/cross-compile-windows.sh build-mingw
 (cd build && ctest --output-on-failure -j"$(nproc)")
+bash scripts/test-real-udisks2.sh build
