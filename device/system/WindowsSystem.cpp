@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 
+#include "device/DeviceEjection.h"
+
 namespace bresk {
 
 namespace {
@@ -158,11 +160,25 @@ std::optional<std::string> WindowsSystem::parentOf(const std::string& node) cons
     return std::to_string(parent);
 }
 
-bool WindowsSystem::requestEject(const std::string& node) {
+EjectResult WindowsSystem::requestEject(const std::string& node) {
     const std::optional<DEVINST> device = parseNode(node);
+    if (!device) {
+        return {false, "неизвестное устройство " + node};
+    }
+    // Asking for the veto also keeps Windows from showing its own balloon:
+    // the program tells the user itself.
+    PNP_VETO_TYPE vetoType = PNP_VetoTypeUnknown;
     char vetoName[kVetoNameLength] = {};
-    return device &&
-           CM_Request_Device_EjectA(*device, nullptr, vetoName, kVetoNameLength, 0) == CR_SUCCESS;
+    const CONFIGRET result =
+        CM_Request_Device_EjectA(*device, &vetoType, vetoName, kVetoNameLength, 0);
+    if (result == CR_SUCCESS) {
+        return {true, {}};
+    }
+    if (result == CR_REMOVE_VETOED) {
+        return {false, EjectVetoReason(vetoType, ansiToUtf8(vetoName))};
+    }
+    return {false,
+            "Windows не приняла запрос на извлечение (CONFIGRET " + std::to_string(result) + ")"};
 }
 
 }  // namespace bresk

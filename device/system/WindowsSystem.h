@@ -16,7 +16,7 @@ public:
     std::optional<DiskSpace> diskSpace(const std::string& drive) const override;
     std::optional<std::vector<DeviceEntry>> presentDevices(DeviceClass cls) const override;
     std::optional<std::string> parentOf(const std::string& node) const override;
-    bool requestEject(const std::string& node) override;
+    EjectResult requestEject(const std::string& node) override;
 };
 
 }  // namespace bresk
