@@ -2,7 +2,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <cstdio>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
+#include "app/CommandLine.h"
 #include "app/StartupSequence.h"
 #include "device/SystemLocalClock.h"
 #include "device/ThreadPause.h"
@@ -12,8 +17,36 @@
 #include "ui/QtFileChooser.h"
 #include "ui/QtMessageDialogs.h"
 #include "ui/Unit1.h"
+#include "version/ProgramVersion.h"
+
+namespace {
+
+// Prints to the console the program was started from; a Windows program
+// with a window has none of its own.
+int print(const std::string& text) {
+#ifdef Q_OS_WIN
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        SetConsoleOutputCP(CP_UTF8);
+    }
+#endif
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    // Options are answered before Qt starts, so they need no display.
+    const bresk::CommandLine commandLine =
+        bresk::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (commandLine.action == bresk::CommandLine::Action::Help) {
+        return print(bresk::HelpText());
+    }
+    if (commandLine.action == bresk::CommandLine::Action::Version) {
+        return print(bresk::VersionText(bresk::ProgramVersionStrings(argv[0])));
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Bresk"));
     QApplication::setApplicationDisplayName(QStringLiteral("Bresk"));

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the program's 16 x 16 pictures (image list and window icon) as PNG
-files with alpha, using only the standard library.
+files with alpha, using only the standard library, and the window icon in
+the sizes a desktop menu asks for (hicolor/<N>x<N>/apps/).
 
 Usage: draw-icons.py [output folder]   (default: resources/icons)
 """
@@ -80,17 +81,19 @@ def minus(shape, cut):
 
 # --- rendering --------------------------------------------------------------
 
-def render(layers):
-    """layers: list of (shape, (r, g, b)) painted in order. Returns RGBA rows."""
+def render(layers, size=SIZE):
+    """layers: list of (shape, (r, g, b)) painted in order, drawn in a 16 x 16
+    space scaled to size x size pixels. Returns RGBA rows."""
     pixels = []
+    scale = SIZE / size
     offsets = [(i + 0.5) / SAMPLES for i in range(SAMPLES)]
-    for py in range(SIZE):
+    for py in range(size):
         row = []
-        for px in range(SIZE):
+        for px in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]  # premultiplied colour and coverage
             for oy in offsets:
                 for ox in offsets:
-                    x, y = px + ox, py + oy
+                    x, y = (px + ox) * scale, (py + oy) * scale
                     colour = None
                     for shape, rgb in layers:
                         if shape(x, y):
@@ -116,7 +119,7 @@ def png_bytes(pixels):
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
 
     raw = b"".join(b"\x00" + bytes(v for p in row for v in p) for row in pixels)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)  # 8-bit RGBA
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
@@ -187,6 +190,10 @@ PICTURES = {
 }
 
 
+# The window icon for desktop menus, installed into the hicolor theme.
+APP_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "resources", "icons")
@@ -194,6 +201,11 @@ def main():
     for name, draw in PICTURES.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(png_bytes(render(draw())))
+    for size in APP_ICON_SIZES:
+        folder = os.path.join(out, "hicolor", f"{size}x{size}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, "bresk5-configurator.png"), "wb") as f:
+            f.write(png_bytes(render(app(), size)))
 
 
 if __name__ == "__main__":

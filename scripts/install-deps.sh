@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config clang-format
+  cmake g++ make pkg-config clang-format dpkg-dev file desktop-file-utils
   qt6-base-dev qt6-base-dev-tools libgl-dev
   googletest libgtest-dev
   mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
