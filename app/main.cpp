@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
         return print(bresk::HelpText());
     }
     if (commandLine.action == bresk::CommandLine::Action::Version) {
-        return print(bresk::VersionText(bresk::ProgramVersionStrings(argv[0])));
+        return print(bresk::VersionText(bresk::ProgramVersionStrings()));
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Bresk"));

@@ -26,7 +26,7 @@ TForm1::TForm1(const bresk::ProgramServices& services, QWidget* parent)
 
 void TForm1::FormCreate() {
     const std::vector<std::string> version =
-        services_.versionArgument.empty() ? bresk::ProgramVersionStrings(services_.programPath)
+        services_.versionArgument.empty() ? bresk::ProgramVersionStrings()
                                           : bresk::ReadVersionStrings(services_.versionArgument);
     setWindowTitle(QString::fromStdString(kCaption + bresk::CaptionVersionSuffix(version)));
 }

@@ -8,9 +8,8 @@
 
 namespace bresk {
 
-// The version lines of the running program ("FileVersion=2.0.1.15" and the
-// like), in the form ReadVersionStrings gives for other files. programPath
-// is the program's own file; only Windows reads it.
-std::vector<std::string> ProgramVersionStrings(const std::string& programPath);
+// The version lines of the running program ("FileVersion=2.0.1.15"), in the
+// form ReadVersionStrings gives for other files.
+std::vector<std::string> ProgramVersionStrings();
 
 }  // namespace bresk

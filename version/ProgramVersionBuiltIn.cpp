@@ -2,7 +2,7 @@
 
 namespace bresk {
 
-std::vector<std::string> ProgramVersionStrings(const std::string& /*programPath*/) {
+std::vector<std::string> ProgramVersionStrings() {
     return {"FileVersion=" BRESK_PROGRAM_VERSION};
 }
 

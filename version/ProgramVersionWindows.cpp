@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "device/DevicePath.h"
 #include "version/Utf16.h"
 
 namespace bresk {
@@ -32,8 +31,18 @@ std::wstring firstTranslation(const void* block) {
 
 }  // namespace
 
-std::vector<std::string> ProgramVersionStrings(const std::string& programPath) {
-    const std::wstring path = Utf8Path(programPath).wstring();
+std::vector<std::string> ProgramVersionStrings() {
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = 0;
+    // Paths longer than the buffer are cut: grow it until the whole one fits.
+    while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
+           path.size()) {
+        path.resize(path.size() * 2);
+    }
+    if (length == 0) {
+        return {};
+    }
+    path.resize(length);
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
     if (size == 0) {
