@@ -26,9 +26,9 @@ char asciiLower(char c) {
 }
 
 bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return asciiLower(x) == asciiLower(y);
+           });
 }
 
 std::vector<std::string> components(const std::string& relative) {
@@ -50,8 +50,18 @@ std::vector<std::string> components(const std::string& relative) {
     return parts;
 }
 
+// A NUL ends a name for every system call ("..\0" acts as ".."), and no
+// device name holds other control characters either.
+bool isControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
 bool staysInside(const std::string& relative, const std::vector<std::string>& parts) {
     if (!relative.empty() && (relative.front() == '\\' || relative.front() == '/')) {
+        return false;
+    }
+    if (std::any_of(relative.begin(), relative.end(), isControl)) {
         return false;
     }
     return std::none_of(parts.begin(), parts.end(), [](const std::string& part) {
@@ -97,7 +107,8 @@ fs::path DevicePath(const std::string& root, const std::string& relative) {
 std::string DevicePathText(const std::string& root, const std::string& relative) {
     std::string text = root + relative;
     if (fs::path::preferred_separator == '/') {
-        std::replace(text.begin() + static_cast<std::ptrdiff_t>(root.size()), text.end(), '\\', '/');
+        std::replace(text.begin() + static_cast<std::ptrdiff_t>(root.size()), text.end(), '\\',
+                     '/');
     }
     return text;
 }

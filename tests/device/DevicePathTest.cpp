@@ -15,7 +15,8 @@ TEST(DevicePath, MatchesExistingComponentsWithoutRegardToCase) {
     std::ofstream(disk.path() / "BRS_CNFG" / "DataTime.txt") << "x";
     const std::string root = disk.root();
 
-    EXPECT_EQ(DevicePath(root, "brs_cnfg\\DATATIME.TXT"), disk.path() / "BRS_CNFG" / "DataTime.txt");
+    EXPECT_EQ(DevicePath(root, "brs_cnfg\\DATATIME.TXT"),
+              disk.path() / "BRS_CNFG" / "DataTime.txt");
     EXPECT_EQ(DevicePath(root, "BRS_CNFG/CNFG.TXT"), disk.path() / "BRS_CNFG" / "CNFG.TXT")
         << "a missing component keeps its spelling";
     EXPECT_EQ(DevicePath(root, "factory\\alarm1.mp3"), disk.path() / "factory" / "alarm1.mp3");
@@ -33,9 +34,17 @@ TEST(DevicePath, PrefersTheExactSpellingOnACaseSensitiveDisk) {
 
 TEST(DevicePath, NeverLeavesTheRoot) {
     bresk::test::TempDir disk;
-    for (const char* bad : {"..\\x", "BRS_CNFG\\..\\..\\x", "\\etc\\passwd", "/etc/passwd",
-                            "C:\\Windows", "a\\.\\b"}) {
-        EXPECT_THROW(DevicePath(disk.root(), bad), bresk::DeviceIoError) << bad;
+    using namespace std::string_literals;
+    // A NUL ends the name for every system call: "..\0" acts as "..".
+    const std::string bad[] = {"..\\x",           "BRS_CNFG\\..\\..\\x",
+                               "\\etc\\passwd",   "/etc/passwd",
+                               "C:\\Windows",     "a\\.\\b",
+                               "..\0"s,           "BRS_CNFG\\..\0\\..\0\\x"s,
+                               "CNFG.TXT\0.mp3"s, "BRS_MSG\\msg\n.mp3",
+                               "msg\x1f.mp3",     "msg\x7f.mp3"};
+    for (const std::string& relative : bad) {
+        EXPECT_THROW(DevicePath(disk.root(), relative), bresk::DeviceIoError)
+            << testing::PrintToString(relative);
     }
 }
 
