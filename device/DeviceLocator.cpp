@@ -23,7 +23,7 @@ bool passesFileTest(const std::string& drive) {
     if (!std::filesystem::is_regular_file(status, ec)) {
         return false;
     }
-    return CountStatusMarkers(ReadTextFile(status)) == kMarkerCount;
+    return CountStatusMarkers(ReadDeviceText(status)) == kMarkerCount;
 }
 
 }  // namespace

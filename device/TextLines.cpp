@@ -1,22 +1,58 @@
 #include "device/TextLines.h"
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
 #include "device/DeviceIoError.h"
 #include "device/DevicePath.h"
+#include "device/IoErrorText.h"
 
 namespace bresk {
 
-std::string ReadTextFile(const std::filesystem::path& path) {
+namespace {
+
+// A message naming the file and, where the system tells it, the cause.
+DeviceIoError failure(const char* what, const std::filesystem::path& path) {
+    const std::string cause = LastIoErrorText();
+    return DeviceIoError(what + PathUtf8(path) + (cause.empty() ? "" : " (" + cause + ")") + ".");
+}
+
+std::ifstream openForReading(const std::filesystem::path& path) {
+    errno = 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        throw DeviceIoError("Не удалось открыть файл " + PathUtf8(path));
+        throw failure("Не удалось открыть файл ", path);
     }
+    return in;
+}
+
+}  // namespace
+
+std::string ReadDeviceText(const std::filesystem::path& path) {
+    std::ifstream in = openForReading(path);
+    // One byte past the limit tells whether the file goes on.
+    std::string text(kDeviceTextLimit + 1, '\0');
+    errno = 0;
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        throw failure("Ошибка чтения файла ", path);
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kDeviceTextLimit) {
+        const std::size_t lastEnd = text.find_last_of("\r\n", kDeviceTextLimit - 1);
+        text.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+    }
+    return text;
+}
+
+std::string ReadTextFile(const std::filesystem::path& path) {
+    std::ifstream in = openForReading(path);
     std::ostringstream content;
+    errno = 0;
     content << in.rdbuf();
     if (in.bad()) {
-        throw DeviceIoError("Ошибка чтения файла " + PathUtf8(path));
+        throw failure("Ошибка чтения файла ", path);
     }
     return content.str();
 }

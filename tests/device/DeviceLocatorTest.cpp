@@ -2,7 +2,9 @@
 
 #include <fstream>
 
+#include "device/DeviceIoError.h"
 #include "device/DeviceLocator.h"
+#include "device/TextLines.h"
 #include "tests/support/FakeSystem.h"
 #include "tests/support/TempDir.h"
 
@@ -13,7 +15,8 @@ using bresk::test::TempDir;
 
 namespace {
 
-const std::string kDeviceStatus = "BRESK5 PUO\r\nDate=01.11.22.2\r\nTime=14:05:09\r\nMAC=00:11:22:33:44:55\r\n";
+const std::string kDeviceStatus =
+    "BRESK5 PUO\r\nDate=01.11.22.2\r\nTime=14:05:09\r\nMAC=00:11:22:33:44:55\r\n";
 const std::string kDeviceId = "SWD\\WPDBUSENUM\\_??_USBSTOR#DISK&VEN_STM&PROD_PRODUCT&REV_0200#1&0";
 
 void writeStatus(const TempDir& disk, const std::string& text) {
@@ -77,8 +80,8 @@ TEST_F(LocatorTest, TwoDevicesGiveTheFirstInDriveOrder) {
 
 TEST_F(LocatorTest, PassesOverDrivesThatFailATest) {
     addDrive(e, kDeviceStatus, "USBSTOR\\DISK&VEN_KINGSTON&PROD_DATATRAVELER\\1&0");  // lookalike
-    addDrive(f, kDeviceStatus + "MAC=again\r\n", kDeviceId);                        // count 5
-    system.drives.push_back({g.root(), true, false});                                // fixed disk
+    addDrive(f, kDeviceStatus + "MAC=again\r\n", kDeviceId);                          // count 5
+    system.drives.push_back({g.root(), true, false});                                 // fixed disk
     writeStatus(g, kDeviceStatus);
     system.portable.push_back(portableEntry(g.root(), kDeviceId));
     EXPECT_EQ(FindDeviceDisk(system), "");
@@ -104,6 +107,29 @@ TEST_F(LocatorTest, FindsTheStatusFileWhateverItsCase) {
     system.drives.push_back({e.root()});
     system.portable.push_back(portableEntry(e.root(), kDeviceId));
     EXPECT_EQ(FindDeviceDisk(system), e.root());
+}
+
+TEST_F(LocatorTest, ReadsOnlyTheHeadOfAHugeStatusFile) {
+    // A repeated marker past the head is never read, so it does not count.
+    addDrive(e, kDeviceStatus + std::string(kDeviceTextLimit, 'x') + "\r\nMAC=again\r\n",
+             kDeviceId);
+    EXPECT_EQ(FindDeviceDisk(system), e.root());
+}
+
+TEST_F(LocatorTest, AStatusFileThatCannotBeReadIsAnError) {
+    // The process's memory file is a regular file whose first bytes read
+    // as an I/O error, as a failing card's do.
+    std::filesystem::create_symlink("/proc/self/mem", e.path() / "RTime.TXT");
+    system.drives.push_back({e.root()});
+    system.portable.push_back(portableEntry(e.root(), kDeviceId));
+    try {
+        FindDeviceDisk(system);
+        ADD_FAILURE() << "no error";
+    } catch (const DeviceIoError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Ошибка чтения файла " + (e.path() / "RTime.TXT").string() +
+                      " (ошибка ввода-вывода: диск отключён или неисправен).");
+    }
 }
 
 TEST(IsDeviceVolume, WalksEntriesNamedLikeTheDrive) {
