@@ -55,17 +55,20 @@ TEST(Startup, EndsOrOpensTheWindowByWhereTheProgramLies) {
         {"on the PC", [](SimDevice&) { return std::string("/opt/bresk/bresk5"); }, {}, true},
         {"in the device root",
          [](SimDevice& s) { return deviceRoot(s) + "bresk5"; },
-         {startup::kStartedFromDevice}, false},
+         {startup::kStartedFromDevice},
+         false},
         {"in a device sub-folder",
          [](SimDevice& s) { return deviceRoot(s) + "BRS_MSG/tools/bresk5"; },
-         {startup::kStartedFromDevice}, false},
+         {startup::kStartedFromDevice},
+         false},
         {"a path that matches only without regard to case",
          [](SimDevice& s) {
              std::string root = deviceRoot(s);
              root[root.size() - 7] = 'e';  // ".../E/root/" -> ".../e/root/"
              return root + "bresk5";
          },
-         {}, true},
+         {},
+         true},
     };
     for (const Case& c : cases) {
         SimDevice sim;
@@ -179,5 +182,92 @@ TEST(Startup, AWriteErrorEndsWithAReportAndNoEjection) {
     EXPECT_NE(start.dialogs.shown[1].text.find("CNFG.TXT"), std::string::npos)
         << start.dialogs.shown[1].text;
     EXPECT_TRUE(sim.system().ejectedDrives().empty());
+    EXPECT_FALSE(start.windowRoot);
+}
+
+TEST(Startup, EveryBoxHasItsKindButtonsAndTheApplicationTitle) {
+    struct Box {
+        const char* text;
+        DialogKind kind;
+        DialogButtons buttons;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SimDevice&)> prepare;
+        std::vector<DialogAnswer> answers;
+        std::vector<Box> boxes;
+    };
+    const auto noStatusFile = [](SimDevice& s) { fs::remove(s.root("E") / "RTime.TXT"); };
+    const auto noSettings = [](SimDevice& s) { fs::remove(s.root("E") / "BRS_CNFG" / "CNFG.TXT"); };
+    const Box broken{startup::kStructureBroken, DialogKind::Error, DialogButtons::YesNo};
+    const Case cases[] = {
+        {"no device",
+         noStatusFile,
+         {},
+         {{startup::kNoDevice, DialogKind::Information, DialogButtons::Ok}}},
+        {"restore declined",
+         noSettings,
+         {DialogAnswer::No},
+         {broken, {startup::kClosing, DialogKind::Information, DialogButtons::Ok}}},
+        {"restore box closed",
+         noSettings,
+         {DialogAnswer::Closed},
+         {broken, {startup::kClosing, DialogKind::Information, DialogButtons::Ok}}},
+        {"restored",
+         noSettings,
+         {DialogAnswer::Yes},
+         {broken, {startup::kRestored, DialogKind::Information, DialogButtons::Ok}}},
+    };
+    for (const Case& c : cases) {
+        SimDevice sim;
+        c.prepare(sim);
+        Start start(sim);
+        start.dialogs.answers = c.answers;
+        EXPECT_EQ(start.run("/opt/bresk/bresk5"), 0) << c.what;
+        ASSERT_EQ(start.dialogs.shown.size(), c.boxes.size()) << c.what;
+        for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+            const test::ShownDialog& shown = start.dialogs.shown[i];
+            EXPECT_EQ(shown.caption, "Bresk") << c.what << ", box " << i;
+            EXPECT_EQ(shown.text, c.boxes[i].text) << c.what << ", box " << i;
+            EXPECT_EQ(shown.kind, c.boxes[i].kind) << c.what << ", box " << i;
+            EXPECT_EQ(shown.buttons, c.boxes[i].buttons) << c.what << ", box " << i;
+        }
+    }
+}
+
+TEST(Startup, FromABrokenDeviceRefusesBeforeAskingToRestore) {
+    SimDevice sim;
+    for (const char* folder : {"FACTORY", "BRS_CNFG", "BRS_EVNT", "BRS_MSG"}) {
+        fs::remove_all(sim.root("E") / folder);
+    }
+    Start start(sim);
+    start.dialogs.answers = {DialogAnswer::Yes};  // were the restore offered, it would run
+    EXPECT_EQ(start.run(deviceRoot(sim) + "bresk5"), 0);
+    ASSERT_EQ(start.dialogs.shown.size(), 1u);
+    EXPECT_EQ(start.dialogs.shown[0].text, startup::kStartedFromDevice);
+    EXPECT_EQ(start.dialogs.shown[0].caption, "Bresk");
+    EXPECT_EQ(start.dialogs.shown[0].kind, DialogKind::Information);
+    EXPECT_EQ(start.dialogs.shown[0].buttons, DialogButtons::Ok);
+    EXPECT_EQ(CountStructureErrors(deviceRoot(sim)), 14) << "nothing was written";
+    EXPECT_TRUE(sim.system().ejectedDrives().empty());
+    EXPECT_FALSE(start.windowRoot);
+}
+
+TEST(Startup, AStatusFileReadErrorEndsWithAReport) {
+    SimDevice sim;
+    const fs::path status = sim.root("E") / "RTime.TXT";
+    fs::remove(status);
+    // The process's memory file: a regular file whose first bytes read as
+    // an I/O error, as those of a failing card do.
+    fs::create_symlink("/proc/self/mem", status);
+    Start start(sim);
+    EXPECT_EQ(start.run("/opt/bresk/bresk5"), 1);
+    ASSERT_EQ(start.dialogs.shown.size(), 1u);
+    const test::ShownDialog& report = start.dialogs.shown[0];
+    EXPECT_EQ(report.caption, "Bresk");
+    EXPECT_EQ(report.kind, DialogKind::Error);
+    EXPECT_EQ(report.buttons, DialogButtons::Ok);
+    EXPECT_EQ(report.text, "Ошибка чтения файла " + PathUtf8(status) +
+                               " (ошибка ввода-вывода: диск отключён или неисправен).");
     EXPECT_FALSE(start.windowRoot);
 }
