@@ -3,12 +3,26 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "version/Utf16.h"
 
 namespace bresk {
 
 namespace {
+
+// The running program's file; empty when the system does not say.
+std::wstring ownPath() {
+    std::wstring path(MAX_PATH, L'\0');
+    DWORD length = 0;
+    // A path longer than the buffer comes back cut: grow it until it fits.
+    while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
+           path.size()) {
+        path.resize(path.size() * 2);
+    }
+    path.resize(length);
+    return path;
+}
 
 // The first translation of the resource as "LLLLCCCC", the name of its
 // string table; "040904E4" when the resource lists none.
@@ -29,22 +43,25 @@ std::wstring firstTranslation(const void* block) {
     return name;
 }
 
+// The FileVersion string of the version resource block; empty when absent.
+std::u16string fileVersion(const void* block) {
+    const std::wstring query = L"\\StringFileInfo\\" + firstTranslation(block) + L"\\FileVersion";
+    void* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block, query.c_str(), &value, &length) || length == 0) {
+        return {};
+    }
+    // The length counts characters and, with most compilers, the final NUL.
+    const std::u16string_view text(static_cast<const char16_t*>(value), length);
+    return std::u16string(text.substr(0, text.find(u'\0')));
+}
+
 }  // namespace
 
 std::vector<std::string> ProgramVersionStrings() {
-    std::wstring path(MAX_PATH, L'\0');
-    DWORD length = 0;
-    // Paths longer than the buffer are cut: grow it until the whole one fits.
-    while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) ==
-           path.size()) {
-        path.resize(path.size() * 2);
-    }
-    if (length == 0) {
-        return {};
-    }
-    path.resize(length);
+    const std::wstring path = ownPath();
     DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+    const DWORD size = path.empty() ? 0 : GetFileVersionInfoSizeW(path.c_str(), &handle);
     if (size == 0) {
         return {};
     }
@@ -52,17 +69,11 @@ std::vector<std::string> ProgramVersionStrings() {
     if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data())) {
         return {};
     }
-    const std::wstring query =
-        L"\\StringFileInfo\\" + firstTranslation(block.data()) + L"\\FileVersion";
-    void* value = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(block.data(), query.c_str(), &value, &length) || length == 0) {
+    const std::u16string version = fileVersion(block.data());
+    if (version.empty()) {
         return {};
     }
-    // The length counts characters and, with most compilers, the final NUL.
-    std::u16string_view text(static_cast<const char16_t*>(value), length);
-    text = text.substr(0, text.find(u'\0'));
-    return {"FileVersion=" + Utf16ToUtf8(text)};
+    return {"FileVersion=" + Utf16ToUtf8(version)};
 }
 
 }  // namespace bresk
