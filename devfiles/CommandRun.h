@@ -1,0 +1,75 @@
+#pragma once
+// What the save and factory-defaults commands share while they write: the
+// services they are handed, how they report to the window (from a worker
+// thread, if the window runs them on one), their result and their ending.
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "device/FileWriter.h"
+#include "device/LocalClock.h"
+#include "device/Pause.h"
+
+namespace bresk {
+
+// The fixed pauses before and after the clock file is written.
+inline constexpr std::chrono::milliseconds kCommandPause{2000};
+// The clock file is set this far ahead of the PC's clock.
+inline constexpr int kClockOffsetSeconds = 2;
+
+struct CopyProgress {
+    std::string step;             // Label5: "Copy " + source, empty between files
+    std::uint64_t bytesDone = 0;  // of all the command's copying and reading back
+    std::uint64_t bytesTotal = 0;
+};
+
+// Told on the thread the command runs on; no call waits for the window
+// except filesWritten().
+class CommandObserver {
+public:
+    virtual ~CommandObserver() = default;
+    // Label2's new text.
+    virtual void phase(const std::string& text) = 0;
+    virtual void progress(const CopyProgress& progress) = 0;
+    // The command's files are on the device: the save recolours the message
+    // labels (CheckMsgFiles), the factory defaults read the settings back
+    // (ReadSettings). An exception from here ends the command before the
+    // clock file.
+    virtual void filesWritten() = 0;
+};
+
+struct CommandServices {
+    Pause& pause;
+    const LocalClock& clock;
+    FileWriter& writer;  // copies onto the device
+};
+
+struct CommandResult {
+    // One Russian line per file not written, naming it and saying why.
+    std::vector<std::string> failures;
+
+    bool ok() const { return failures.empty(); }
+};
+
+// Whether the device root folder still exists: the first check of both
+// commands.
+bool DeviceRootExists(const std::string& deviceRoot);
+
+// The error box text for a result with failures.
+std::string FailureReport(const CommandResult& result);
+
+// Runs eject only when every file was written; true when it ran and
+// succeeded, that is when the program is to end.
+bool EjectIfWritten(const CommandResult& result, const std::function<bool()>& eject);
+
+// The closing steps of both commands: Label2 = writtenPhase, a pause, the
+// clock file kClockOffsetSeconds ahead, Label2 = kFinishingPhase, a pause.
+// A clock file that cannot be written is added to result and ends them.
+void FinishWriting(const std::string& deviceRoot, const std::string& writtenPhase,
+                   const CommandServices& services, CommandObserver& observer,
+                   CommandResult& result);
+
+}  // namespace bresk

@@ -1,0 +1,47 @@
+#include "devfiles/FactoryDefaultsCommand.h"
+
+#include "devfiles/CommandTexts.h"
+#include "device/DeviceIoError.h"
+#include "device/FactoryRestore.h"
+
+namespace bresk {
+
+std::optional<std::string> CheckFactoryDefaults(const std::string& deviceRoot, bool deviceFound,
+                                                std::uint64_t freeBytes) {
+    if (!deviceFound) {
+        return texts::kDeviceNotFound;
+    }
+    if (freeBytes < kFactoryFreeBytes) {
+        return "Отсутствует место на диске для копирования. \r\nТребуется 1 Mбайт, в наличии (" +
+               deviceRoot + ") " + std::to_string(freeBytes) + " байт.\r\nСохранение не возможно.";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CheckFactoryDefaults(const std::string& deviceRoot,
+                                                const SystemApi& system) {
+    if (!DeviceRootExists(deviceRoot)) {
+        return CheckFactoryDefaults(deviceRoot, false, 0);
+    }
+    const std::optional<DiskSpace> space = system.diskSpace(deviceRoot);
+    if (!space) {
+        throw DeviceIoError("Не удалось определить свободное место на диске " + deviceRoot + ".");
+    }
+    return CheckFactoryDefaults(deviceRoot, true, space->freeBytes);
+}
+
+CommandResult RunFactoryDefaults(const std::string& deviceRoot, const FactoryAudio& audio,
+                                 const CommandServices& services, CommandObserver& observer) {
+    CommandResult result;
+    try {
+        RestoreFactory(deviceRoot, audio);
+    } catch (const DeviceIoError& error) {
+        result.failures.push_back(error.what());
+        return result;
+    }
+    observer.filesWritten();
+    FinishWriting(deviceRoot, texts::kFactoryWrittenPhase, services, observer, result);
+    return result;
+}
+
+}  // namespace bresk
