@@ -1,0 +1,348 @@
+// The save command from its checks to the ejection, on a simulated device:
+// what lands on the disks byte for byte, what the window is told, and that
+// a fault never leaves a half-written file or ejects the device.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devfiles/CommandTexts.h"
+#include "devfiles/SaveChecks.h"
+#include "devfiles/SaveCommand.h"
+#include "devfiles/SettingsFile.h"
+#include "device/DeviceIoError.h"
+#include "device/DevicePath.h"
+#include "device/TextLines.h"
+#include "schedule/DriveRoot.h"
+#include "tests/support/FakeServices.h"
+#include "tests/support/FaultyFileWriter.h"
+#include "tests/support/RecordingObserver.h"
+#include "tests/support/SimDevice.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace bresk;
+using bresk::test::DiskFault;
+using Files = std::map<std::string, std::string>;  // relative path -> bytes
+
+constexpr char kSettings[] =
+    "Настройки Бреск-5 ПУО.\r\nUsrMsg=1;\r\nSilentAlarmEn=1;\r\nCtrlLineOpvEn=0;\r\n"
+    "MicSt=2;\r\nTangenta=1;\r\nDHCP=1;\r\nIPAddr=0.0.0.0;\r\nNetMask=0.0.0.0;\r\n"
+    "GW=0.0.0.0;\r\nDNS1=0.0.0.0;\r\nSDmp3=0;\r\nFRjEn=0;\r\nResetSV=7;\r\n"
+    "Event=1.31.06.00.1;\r\nEvent=2.96.18.30.2;\r\nEvent=3.31.06.00.MSG1.MP3;\r\n"
+    "Event=4.1.07.00.1;\r\n";
+// 31 December 2023, 23:59:58 plus 2 seconds: a Monday.
+constexpr char kClock[] = "BRESK5 PUO\r\nВремя и дата.\r\nDate=01.01.24.1\r\nTime=00:00:00\r\n";
+
+Files filesUnder(const fs::path& root) {
+    Files files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), root).generic_string()] = ReadTextFile(entry.path());
+        }
+    }
+    return files;
+}
+
+// Names the paths that differ, rather than printing megabytes.
+::testing::AssertionResult sameFiles(const Files& actual, const Files& expected) {
+    std::string differing;
+    for (const auto& [path, content] : actual) {
+        if (!expected.contains(path) || expected.at(path) != content) {
+            differing += " " + path;
+        }
+    }
+    for (const auto& [path, content] : expected) {
+        differing += actual.contains(path) ? "" : " " + path + " (missing)";
+    }
+    if (differing.empty()) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "differing:" << differing;
+}
+
+std::string bytes(std::size_t size, char seed) {
+    std::string text(size, seed);
+    for (std::size_t i = 0; i < size; i += 4093) {
+        text[i] = static_cast<char>(seed + i % 7);
+    }
+    return text;
+}
+
+// Public, so that the cases of a table can arrange it.
+class SaveCommandTest : public ::testing::Test {
+public:
+    SaveCommandTest() {
+        sources = {{"bell.mp3", bytes(1536 * 1024, 'a')},
+                   {"Гимн.mp3", bytes(4000, 'b')},
+                   {"msg.mp3", bytes(3000, 'm')},
+                   {"msg2.mp3", bytes(2000, 'n')},
+                   {"PUO.bin", bytes(2 * 1024 * 1024 + 3, 'f')}};
+        for (const auto& [name, content] : sources) {
+            std::ofstream(Utf8Path(source(name)), std::ios::binary) << content;
+        }
+        request.deviceRoot = root();
+        request.alarmMode = 1;
+        request.scheduleFolder = FolderText(root(), "BRS_EVNT");
+        request.scheduleStorageAvailable = true;
+        request.sources.userMsg = source("msg.mp3");
+        request.sources.userMsg1 = source("msg2.mp3");
+        request.sources.firmWare = source("PUO.bin");
+        request.schedule = {row("1", "1111100", "06:00", "msg1.mp3", source("bell.mp3")),
+                            row("2", "0000011", "18:30", "msg2.mp3", source("Гимн.mp3")),
+                            row("3", "1111100", "06:00", "MSG1.MP3", source("bell.mp3")),
+                            row("4", "1000000", "07:00", "msg1.mp3", "")};
+        controls.rgAlarmMsg = 1;
+        controls.silentAlarmEn = true;
+        controls.tangenta = true;
+        controls.rgMicSt = 2;
+        controls.rgIPset = 0;
+        controls.tIPAddr = controls.tNetMask = controls.tGW = controls.tDNS1 = "0.0.0.0";
+        controls.rgSheduleMsg = 0;
+        pause.onPause = [this] { observer.log.push_back("pause"); };
+        before = filesUnder(device.root("E"));
+    }
+
+    std::string root() { return device.system().driveString("E"); }
+    std::string source(const std::string& name) { return PathUtf8(pc.path() / Utf8Path(name)); }
+    static ScheduleRow row(const std::string& number, const std::string& days,
+                           const std::string& start, const std::string& file,
+                           const std::string& src) {
+        ScheduleRow r;
+        r[kNumberColumn] = number;
+        for (int day = 0; day < 7; ++day) {
+            r[kMondayColumn + day] = std::string(1, days[day]);
+        }
+        r[kStartColumn] = start;
+        r[kFileColumn] = file;
+        r[kFilePlayColumn] = r[kSourcePlayColumn] = kPlayCellText;
+        r[kSourceColumn] = src;
+        return r;
+    }
+
+    // The device files a complete save leaves, by their path on the device.
+    Files savedFiles() {
+        Files files = before;
+        files["BRS_CNFG/CNFG.TXT"] = kSettings;
+        files["BRS_CNFG/DATATIME.TXT"] = kClock;
+        files["BRS_EVNT/msg1.mp3"] = sources["bell.mp3"];
+        files["BRS_EVNT/msg2.mp3"] = sources["Гимн.mp3"];
+        files["BRS_MSG/msg.mp3"] = sources["msg.mp3"];
+        files["BRS_MSG/msg2.mp3"] = sources["msg2.mp3"];
+        files["PUO.bin"] = sources["PUO.bin"];
+        return files;
+    }
+
+    // The save as the window runs it: the checks, then the writing, then
+    // the ejection when everything was written.
+    struct Outcome {
+        std::optional<std::string> refusal;
+        CommandResult result;
+        bool ejected = false;
+    };
+    Outcome save() {
+        Outcome outcome;
+        outcome.refusal = CheckSave(request, device.system());
+        if (outcome.refusal) {
+            return outcome;
+        }
+        const CommandServices services{pause, clock, writer};
+        outcome.result = RunSave(
+            request, [&] { WriteSettingsFile(root(), controls, 7, request.schedule, {}); },
+            services, observer);
+        outcome.ejected = EjectIfWritten(outcome.result, [&] {
+            ++ejections;
+            return true;
+        });
+        return outcome;
+    }
+
+    test::SimDevice device;
+    test::TempDir pc;
+    Files sources;
+    SaveRequest request;
+    SettingsControls controls;
+    test::FakePause pause;
+    test::FixedClock clock{{2023, 12, 31, 23, 59, 58}};
+    test::FaultyFileWriter writer;
+    test::RecordingObserver observer;
+    Files before;
+    int ejections = 0;
+};
+
+TEST_F(SaveCommandTest, WritesEveryFileByteForByteThenEjects) {
+    const Outcome outcome = save();
+    ASSERT_EQ(outcome.refusal, std::nullopt);
+    EXPECT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
+    EXPECT_TRUE(outcome.ejected);
+    EXPECT_EQ(ejections, 1);
+    EXPECT_TRUE(sameFiles(filesUnder(device.root("E")), savedFiles()));
+}
+
+TEST_F(SaveCommandTest, TellsTheWindowEachStepInOrder) {
+    pause.onPause = [this] {
+        observer.log.push_back(fs::exists(device.root("E") / "BRS_CNFG" / "DATATIME.TXT")
+                                   ? "pause, clock file written"
+                                   : "pause");
+    };
+    save();
+    const std::string copy = std::string("step: ") + texts::kCopyStep;
+    EXPECT_EQ(observer.log, (std::vector<std::string>{
+                                copy + source("bell.mp3"),
+                                "step: ",
+                                copy + source("Гимн.mp3"),
+                                "step: ",
+                                copy + source("msg.mp3"),
+                                "step: ",
+                                copy + source("msg2.mp3"),
+                                "step: ",
+                                copy + source("PUO.bin"),
+                                "step: ",
+                                "files written",
+                                std::string("phase: ") + texts::kSavedPhase,
+                                "pause",
+                                std::string("phase: ") + texts::kFinishingPhase,
+                                "pause, clock file written",
+                            }));
+    EXPECT_EQ(pause.pausesMs, (std::vector<long long>{2000, 2000}));
+}
+
+TEST_F(SaveCommandTest, ReportsTheBytesOfTheWholeSave) {
+    std::uint64_t total = 0;
+    for (const char* name : {"bell.mp3", "Гимн.mp3", "msg.mp3", "msg2.mp3", "PUO.bin"}) {
+        total += sources[name].size();
+    }
+    save();
+    ASSERT_FALSE(observer.progressReports.empty());
+    std::uint64_t done = 0;
+    for (const CopyProgress& p : observer.progressReports) {
+        EXPECT_EQ(p.bytesTotal, 2 * total) << "copied and read back";
+        EXPECT_GE(p.bytesDone, done) << "never goes back";
+        done = p.bytesDone;
+    }
+    EXPECT_EQ(done, 2 * total);
+}
+
+TEST_F(SaveCommandTest, ScheduledFilesGoToTheSdCardRoot) {
+    request.scheduleFolder = device.system().driveString("F");
+    std::ofstream(device.root("F") / "msg1.mp3") << "on the card";
+    controls.rgSheduleMsg = 1;
+    const Outcome outcome = save();
+    ASSERT_EQ(outcome.refusal, std::nullopt);
+    ASSERT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
+    EXPECT_TRUE(sameFiles(filesUnder(device.root("F")),
+                          {{"msg1.mp3", sources["bell.mp3"]}, {"msg2.mp3", sources["Гимн.mp3"]}}));
+    EXPECT_EQ(ReadTextFile(device.root("E") / "BRS_EVNT" / "msg1.mp3"),
+              before["BRS_EVNT/msg1.mp3"]);
+}
+
+struct Fault {
+    const char* what;
+    std::function<void(SaveCommandTest&)> arrange;
+    std::vector<std::string> notWritten;  // each names one of these, in order
+};
+
+// Names the case in the test list.
+void PrintTo(const Fault& fault, std::ostream* out) {
+    *out << fault.what;
+}
+
+class SaveFault : public SaveCommandTest, public ::testing::WithParamInterface<Fault> {};
+
+// Something struck in a folder of the device.
+std::function<bool(const fs::path&)> inFolder(const std::string& folder) {
+    return [folder](const fs::path& path) { return path.parent_path().filename() == folder; };
+}
+
+TEST_P(SaveFault, WritesNothingHalfAndDoesNotEject) {
+    const Fault& fault = GetParam();
+    fault.arrange(*this);
+    const Outcome outcome = save();
+
+    EXPECT_FALSE(outcome.ejected);
+    EXPECT_EQ(ejections, 0);
+    std::vector<std::string> reported = outcome.result.failures;
+    if (outcome.refusal) {
+        reported = {*outcome.refusal};
+    }
+    ASSERT_EQ(reported.size(), fault.notWritten.size()) << FailureReport(outcome.result);
+    for (std::size_t i = 0; i < reported.size(); ++i) {
+        EXPECT_NE(reported[i].find(fault.notWritten[i]), std::string::npos) << reported[i];
+    }
+    // Every file is either as it was or as the save meant it; nothing else.
+    const Files saved = savedFiles();
+    if (fs::exists(device.root("E"))) {
+        for (const auto& [path, content] : filesUnder(device.root("E"))) {
+            const bool old = before.contains(path) && before.at(path) == content;
+            EXPECT_TRUE(old || (saved.contains(path) && saved.at(path) == content)) << path;
+        }
+    }
+    EXPECT_FALSE(fs::exists(device.root("E") / "BRS_CNFG" / "DATATIME.TXT"))
+        << "no clock file for a device that is not ejected";
+    EXPECT_TRUE(std::find(observer.log.begin(), observer.log.end(),
+                          std::string("phase: ") + texts::kSavedPhase) == observer.log.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveFault,
+    ::testing::Values(Fault{"a source removed after it was chosen",
+                            [](SaveCommandTest& t) {
+                                t.observer.onProgress = [&t](const CopyProgress& p) {
+                                    if (p.step.ends_with("bell.mp3")) {
+                                        fs::remove(Utf8Path(t.source("Гимн.mp3")));
+                                    }
+                                };
+                            },
+                            {PathUtf8(fs::path("BRS_EVNT") / "msg2.mp3") + " не записан"}},
+                      Fault{"the disk fills up during the firmware copy",
+                            [](SaveCommandTest& t) {
+                                t.writer.fault = DiskFault::FullAfter;
+                                t.writer.bytesLeft = 1024 * 1024 + 100;
+                                t.writer.hits = [](const fs::path& p) {
+                                    return p.parent_path().filename() == "root";
+                                };
+                            },
+                            {"PUO.bin"}},
+                      Fault{"the message folder is write-protected",
+                            [](SaveCommandTest& t) {
+                                t.writer.fault = DiskFault::WriteProtected;
+                                t.writer.hits = inFolder("BRS_MSG");
+                            },
+                            {"msg.mp3", "msg2.mp3"}},
+                      Fault{"the disk gives back other bytes than written",
+                            [](SaveCommandTest& t) {
+                                t.writer.fault = DiskFault::Corrupts;
+                                t.writer.hits = inFolder("BRS_EVNT");
+                            },
+                            {"msg1.mp3", "msg2.mp3"}},
+                      Fault{"the device is pulled out during the message copies",
+                            [](SaveCommandTest& t) {
+                                t.writer.onCreate = [&t](const fs::path& p) {
+                                    if (p.parent_path().filename() == "BRS_MSG") {
+                                        fs::remove_all(t.device.root("E"));
+                                    }
+                                };
+                            },
+                            {"msg.mp3", "msg2.mp3", "PUO.bin"}},
+                      Fault{"the settings file cannot be written",
+                            [](SaveCommandTest& t) {
+                                fs::remove(t.device.root("E") / "BRS_CNFG" / "CNFG.TXT");
+                                fs::create_directory(t.device.root("E") / "BRS_CNFG" / "CNFG.TXT");
+                                t.before = filesUnder(t.device.root("E"));
+                            },
+                            {"CNFG.TXT"}},
+                      Fault{"a file cell that leaves the schedule folder",
+                            [](SaveCommandTest& t) {
+                                t.request.schedule[1][kFileColumn] = "..\\PUO.bin";
+                            },
+                            {"\"..\\PUO.bin\" в записи расписания №2"}}));
+
+}  // namespace
