@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Copy benchmark of the save: a realistic save (50 scheduled files of 1 MiB,
+# three messages of 300 KiB, a 2 MiB firmware image) to a simulated device
+# folder on the local disk, with and without reading every copy back, in
+# turns with cp of the same files and cp followed by sync of the copies
+# (the save flushes every file to the disk before it renames it; a save
+# that leaves its copies in the cache, as cp does, measures the copying
+# alone). Prints the median time and throughput of each way and their
+# ratios to cp.
+#
+#   scripts/bench-save.sh [ROUNDS] [BUILD_DIR]   ROUNDS defaults to 7
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-7}
+build=${2:-build}
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"${BRESK_JOBS:-2}" --target bresk_save_copy >/dev/null
+
+# Inside the source tree, so that the copies go to the local disk, not tmpfs.
+work=$(mktemp -d "$PWD/bench-save.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+src=$work/sources
+mkdir "$src"
+for i in $(seq 50); do head -c 1048576 /dev/urandom >"$src/sched$i.mp3"; done
+for m in msg msg2 msg3; do head -c 307200 /dev/urandom >"$src/$m.mp3"; done
+head -c 2097152 /dev/urandom >"$src/PUO.bin"
+bytes=$(cat "$src"/* | wc -c)
+
+elapsed_ms() {  # elapsed_ms COMMAND...: runs it, prints its wall time
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null
+  end=$(date +%s%N)
+  echo "$(((end - start) / 1000))" | awk '{ printf "%.1f\n", $1 / 1000 }'
+}
+cp_only() { mkdir "$1" && cp -t "$1" "$src"/*; }
+cp_sync() { cp_only "$1" && sync "$1"/*; }
+save() { "$build/bench/bresk_save_copy" "$src" "$1" "$2" "$3"; }
+
+declare -A times
+ways=("cp" "cp, then sync" "save, not flushed" "save, no read-back" "save with read-back")
+# Each way is timed as a whole program run, and starts with nothing left to
+# write from the one before.
+measure() {  # measure WAY COMMAND...
+  sync
+  times["$1"]+=" $(elapsed_ms "${@:2}")"
+}
+for round in $(seq "$rounds"); do
+  device=$work/device$round
+  measure "cp" cp_only "$device-a"
+  measure "cp, then sync" cp_sync "$device-b"
+  measure "save, not flushed" save "$device-c" 0 0
+  measure "save, no read-back" save "$device-d" 0 1
+  measure "save with read-back" save "$device-e" 1 1
+  rm -rf "$device"-?
+done
+
+median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+cp_ms=$(median "${times[cp]}")
+sync_ms=$(median "${times[cp, then sync]}")
+copy_ms=$(median "${times[save, no read-back]}")
+printf 'Save of %.1f MiB in 54 files, median of %d rounds:\n' "$(echo "$bytes" | awk '{ print $1 / 1048576 }')" "$rounds"
+for way in "${ways[@]}"; do
+  ms=$(median "${times[$way]}")
+  awk -v way="$way" -v ms="$ms" -v bytes="$bytes" -v cp="$cp_ms" -v sync="$sync_ms" 'BEGIN {
+    printf "  %-19s %8.1f ms %8.1f MiB/s   throughput %.2f of cp, %.2f of cp with sync\n",
+           way, ms, bytes / 1048576 / (ms / 1000), cp / ms, sync / ms }'
+done
+awk -v rb="$(median "${times[save with read-back]}")" -v copy="$copy_ms" 'BEGIN {
+  printf "  read-back adds %.1f ms, %.2f of the copy itself\n", rb - copy, (rb - copy) / copy }'
