@@ -44,7 +44,7 @@ public:
 struct CommandServices {
     Pause& pause;
     const LocalClock& clock;
-    FileWriter& writer;  // copies onto the device
+    FileWriter& writer;  // the copies; the settings and clock files go to the disk itself
 };
 
 struct CommandResult {

@@ -5,8 +5,8 @@
 # turns with cp of the same files and cp followed by sync of the copies
 # (the save flushes every file to the disk before it renames it; a save
 # that leaves its copies in the cache, as cp does, measures the copying
-# alone). Prints the median time and throughput of each way and their
-# ratios to cp.
+# alone). Prints the median (and least) time and throughput of each way
+# and their ratios to cp.
 #
 #   scripts/bench-save.sh [ROUNDS] [BUILD_DIR]   ROUNDS defaults to 7
 set -euo pipefail
@@ -57,15 +57,17 @@ for round in $(seq "$rounds"); do
 done
 
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+least() { tr ' ' '\n' <<<"$1" | grep . | sort -g | head -n 1; }
 cp_ms=$(median "${times[cp]}")
 sync_ms=$(median "${times[cp, then sync]}")
 copy_ms=$(median "${times[save, no read-back]}")
 printf 'Save of %.1f MiB in 54 files, median of %d rounds:\n' "$(echo "$bytes" | awk '{ print $1 / 1048576 }')" "$rounds"
 for way in "${ways[@]}"; do
   ms=$(median "${times[$way]}")
-  awk -v way="$way" -v ms="$ms" -v bytes="$bytes" -v cp="$cp_ms" -v sync="$sync_ms" 'BEGIN {
-    printf "  %-19s %8.1f ms %8.1f MiB/s   throughput %.2f of cp, %.2f of cp with sync\n",
-           way, ms, bytes / 1048576 / (ms / 1000), cp / ms, sync / ms }'
+  awk -v way="$way" -v ms="$ms" -v least="$(least "${times[$way]}")" -v bytes="$bytes" \
+      -v cp="$cp_ms" -v sync="$sync_ms" 'BEGIN {
+    printf "  %-19s %7.1f ms (least %7.1f) %7.1f MiB/s   %.2f of cp, %.2f of cp with sync\n",
+           way, ms, least, bytes / 1048576 / (ms / 1000), cp / ms, sync / ms }'
 done
 awk -v rb="$(median "${times[save with read-back]}")" -v copy="$copy_ms" 'BEGIN {
   printf "  read-back adds %.1f ms, %.2f of the copy itself\n", rb - copy, (rb - copy) / copy }'

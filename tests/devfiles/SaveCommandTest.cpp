@@ -244,6 +244,20 @@ TEST_F(SaveCommandTest, ScheduledFilesGoToTheSdCardRoot) {
               before["BRS_EVNT/msg1.mp3"]);
 }
 
+TEST(FailureReport, ListsTenFilesAndCountsTheRest) {
+    CommandResult result;
+    for (int i = 1; i <= 12; ++i) {
+        result.failures.push_back("Не удалось записать файл msg" + std::to_string(i) + ".mp3.");
+    }
+    const std::string report = FailureReport(result);
+    EXPECT_TRUE(
+        report.starts_with("Запись в прибор не завершена, прибор не перезагружен.\r\n"
+                           "Не удалось записать файл msg1.mp3.\r\n"));
+    EXPECT_NE(report.find("msg10.mp3.\r\nЕщё не записано файлов: 2.\r\n"), std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("msg11.mp3"), std::string::npos);
+}
+
 struct Fault {
     const char* what;
     std::function<void(SaveCommandTest&)> arrange;
