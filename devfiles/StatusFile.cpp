@@ -26,18 +26,29 @@ void describeDisk(const std::string& deviceRoot, const DiskSpace& space, DeviceS
     status.statusBar0Colour = free.size() < 3 ? StatusColour::Warning : StatusColour::Normal;
 }
 
+// StatusBar1 and StatusBar3 gather several values. One that cannot be
+// trusted marks the label for the rest of the read, so that a good value
+// after it does not clear the mark of the "?" still shown.
+void markLabel(std::optional<StatusColour>& colour, bool trusted) {
+    if (!trusted) {
+        colour = StatusColour::Warning;
+    } else if (colour != StatusColour::Warning) {
+        colour = StatusColour::Normal;
+    }
+}
+
 // The date goes in front of StatusBar3 and the time after it, so that
 // either order of the two lines shows "date  time".
 void applyDate(const std::string& value, int currentYear, DeviceStatus& status) {
     const std::optional<std::string> date = StatusDateText(value, currentYear);
     status.statusBar3 = (date ? *date + " " : "?" + value + "? ") + status.statusBar3;
-    status.statusBar3Colour = date ? StatusColour::Normal : StatusColour::Warning;
+    markLabel(status.statusBar3Colour, date.has_value());
 }
 
 void applyTime(const std::string& value, DeviceStatus& status) {
     const std::optional<std::string> time = StatusTimeText(value);
     status.statusBar3 += time ? " " + *time : " ?" + value + "?";
-    status.statusBar3Colour = time ? StatusColour::Normal : StatusColour::Warning;
+    markLabel(status.statusBar3Colour, time.has_value());
 }
 
 // A serial number that is not made of numbers is shown between question
@@ -57,7 +68,7 @@ void applyFirmware(const std::string& value, DeviceStatus& status) {
     const FirmwareBuild build = FirmwareBuildOf(value);
     const bool current = build == FirmwareBuild::Current;
     status.statusBar1 += current ? "   App:  " + value : "   App: ?" + TrimSpaces(value) + "?";
-    status.statusBar1Colour = current ? StatusColour::Normal : StatusColour::Warning;
+    markLabel(status.statusBar1Colour, current);
     if (build == FirmwareBuild::Outdated) {
         status.firmwareWarning = true;
     }

@@ -21,7 +21,8 @@ struct DeviceStatus {
     std::string statusBar2;  // MAC address
     std::string statusBar3;  // the device's date and time
     StatusColour statusBar0Colour = StatusColour::Normal;
-    // nullopt: the label keeps the colour an earlier step gave it.
+    // nullopt: the label keeps the colour an earlier step gave it. Once a
+    // value of this step marks it, it stays marked for the step.
     std::optional<StatusColour> statusBar1Colour;
     // Warning only for a MAC address whose parts are not numbers.
     StatusColour statusBar2Colour = StatusColour::Normal;

@@ -336,6 +336,9 @@ void Form1Ui::setupWaitPanel(QWidget* form) {
     Panel1->setAutoFillBackground(true);
     QPalette palette = Panel1->palette();
     palette.setColor(QPalette::Window, palette.color(QPalette::ToolTipBase));
+    // The window is disabled while the panel shows: its texts stay readable.
+    palette.setColor(QPalette::Disabled, QPalette::WindowText,
+                     palette.color(QPalette::Active, QPalette::WindowText));
     Panel1->setPalette(palette);
     Label2 = makeLabel(Panel1, "Label2", "Запись параметров. Ждите....", QRect(24, 21, 520, 15));
     Label5 = makeLabel(Panel1, "Label5", "", QRect(24, 48, 520, 15));

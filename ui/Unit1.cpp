@@ -20,6 +20,7 @@ TForm1::TForm1(const bresk::ProgramServices& services, QWidget* parent)
     connectAlarmMode();
     connectNetwork();
     connectShedule();
+    connectSettings();
     centreOnScreen();
     FormCreate();
 }
@@ -37,6 +38,9 @@ void TForm1::setDeviceRoot(const std::string& root) {
 }
 
 void TForm1::FormShow() {
+    // The message labels show which device files are missing even when the
+    // settings could not be read.
+    RunHandler([this] { ReadSettings(); });
     CheckMsgFiles();
 }
 

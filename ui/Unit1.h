@@ -7,16 +7,18 @@
 #include <filesystem>
 #include <string>
 
+#include "devfiles/SettingsFile.h"
 #include "devfiles/SettingsRecord.h"
+#include "device/ProgramServices.h"
 #include "schedule/DiskCandidates.h"
 #include "schedule/ScheduleStorage.h"
 #include "schedule/ScheduleTable.h"
 #include "ui/Form1Ui.h"
-#include "device/ProgramServices.h"
 
 class QAbstractButton;
 
-class TForm1 : public QWidget, public Form1Ui {
+// Reading the settings file fills the window through SettingsFileSink.
+class TForm1 : public QWidget, public Form1Ui, private bresk::SettingsFileSink {
     Q_OBJECT
 
 public:
@@ -49,6 +51,11 @@ public:
     // Undoes a handler's wait state (wait panel, disabled window) and shows
     // the error's message.
     void ShowHandlerError(const std::exception& error);
+
+signals:
+    // The program is to end (a missing settings file): the application's
+    // event loop quits once control is back in it.
+    void programEndRequested();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -92,6 +99,20 @@ private:
     void connectShedule();
     // Shows shedule_ in gridShedule after the rows changed outside the grid.
     void RefreshShedule();
+
+    // Reading the device into the window.
+    void connectSettings();
+    void btnReadClick();
+    // Finds the device again when its root folder is gone, then shows its
+    // status and reads its settings file into the controls and the schedule.
+    void ReadSettings();
+    void ShowDeviceStatus();
+    void ReadSettingsFile();
+    void ShowWaitPanel(const std::string& operation);
+    void HideWaitPanel();
+    int scheduleRowCount() const override;
+    void addScheduleRow(const bresk::ScheduleRow& row) override;
+    void showSettings(const bresk::SettingsControls& controls) override;
 
     bresk::ProgramServices services_;
     std::string deviceRoot_;

@@ -85,6 +85,26 @@ TEST(StatusFile, MarksAClockItCannotRead) {
     }
 }
 
+TEST(StatusFile, AGoodValueAfterABadOneKeepsTheLabelMarked) {
+    const struct {
+        const char* text;
+        std::optional<StatusColour> bar1;
+        std::optional<StatusColour> bar3;
+    } cases[] = {
+        {"Date=31.02.24\nTime=10:00:00", std::nullopt, StatusColour::Warning},
+        {"Time=10:00:61\nDate=01.02.24", std::nullopt, StatusColour::Warning},
+        {"Date=01.02.24\nTime=10:00:00", std::nullopt, StatusColour::Normal},
+        {"NUM=1.x\nAPP=22.03.15", StatusColour::Warning, std::nullopt},
+        {"APP=21.12.01\nAPP=22.03.15", StatusColour::Warning, std::nullopt},
+        {"NUM=1.2\nAPP=22.03.15\nBOT=?", StatusColour::Normal, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const DeviceStatus s = statusOf(c.text);
+        EXPECT_EQ(s.statusBar1Colour, c.bar1) << c.text;
+        EXPECT_EQ(s.statusBar3Colour, c.bar3) << c.text;
+    }
+}
+
 TEST(StatusFile, PlacesTwoDigitYearsAroundTheCurrentYear) {
     EXPECT_EQ(statusOf("Date=1.1.75").statusBar3, "Время в приборе при подключении: 01.01.2075  ");
     EXPECT_EQ(statusOf("Date=1.1.76").statusBar3, "Время в приборе при подключении: 01.01.1976  ");
