@@ -5,6 +5,21 @@
 
 namespace {
 
+// Keys that move the focus or delete. A real keyboard sends them with a
+// control character as their text (Tab "\t", Delete "\x7f", Backspace
+// "\b"), so they are told by their key code, never by their text.
+bool isEditingKey(int key) {
+    switch (key) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // Ctrl (without Alt) or Meta makes a shortcut, as QLineEdit itself judges;
 // Ctrl+Alt is AltGr on some systems and types characters.
 bool isShortcut(Qt::KeyboardModifiers modifiers) {
@@ -28,7 +43,8 @@ bool TypedKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     }
     const auto* keyEvent = static_cast<QKeyEvent*>(event);
-    if (keyEvent->text().isEmpty() || isShortcut(keyEvent->modifiers())) {
+    if (isEditingKey(keyEvent->key()) || keyEvent->text().isEmpty() ||
+        isShortcut(keyEvent->modifiers())) {
         return false;
     }
     const QChar typed = keyEvent->text().front();

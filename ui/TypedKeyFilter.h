@@ -1,8 +1,9 @@
 #pragma once
 // Hands every character typed into a line edit to a key-press handler
 // before the edit inserts it. The handler may replace the character or set
-// it to a null QChar to swallow the key. Keys that type nothing (arrows,
-// Delete) and shortcuts (paste, select all) pass by unchecked.
+// it to a null QChar to swallow the key. Keys that type nothing (arrows),
+// Tab, Backtab, Delete and Backspace, and shortcuts (paste, select all)
+// pass by unchecked.
 
 #include <QChar>
 #include <QObject>

@@ -3,9 +3,12 @@
 #include <QTest>
 
 #include "tests/ui/FormFixture.h"
+#include "tests/ui/RealKeys.h"
 #include "ui/RadioGroup.h"
 
 using bresk::test::FormFixture;
+using bresk::test::pressRealKey;
+using bresk::test::RealKey;
 
 namespace {
 const char* const kAddressEdits[] = {"tIPAddr", "tNetMask", "tGW", "tDNS1"};
@@ -65,9 +68,9 @@ TEST_F(Network, EditingKeysAndShortcutsPassUnchecked) {
     edit->setText("1921.1");  // set by the program: not checked
     EXPECT_EQ(edit->text(), "1921.1");
 
-    QTest::keyClick(edit, Qt::Key_Backspace);
+    pressRealKey(edit, bresk::test::kBackspace);
     QTest::keyClick(edit, Qt::Key_Home);
-    QTest::keyClick(edit, Qt::Key_Delete);
+    pressRealKey(edit, bresk::test::kDelete);
     EXPECT_EQ(edit->text(), "921.");
 
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);  // select all
@@ -77,4 +80,55 @@ TEST_F(Network, EditingKeysAndShortcutsPassUnchecked) {
     QApplication::clipboard()->setText("300.x");
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), "7300.x") << "pasted text is not checked";
+}
+
+TEST_F(Network, RealTabKeysMoveFromEditToEdit) {
+    struct Move {
+        const char* from;
+        const RealKey& key;
+        const char* to;
+    };
+    const Move moves[] = {
+        {"tIPAddr", bresk::test::kTab, "tNetMask"},
+        {"tNetMask", bresk::test::kTab, "tGW"},
+        {"tGW", bresk::test::kTab, "tDNS1"},
+        {"tDNS1", bresk::test::kBacktab, "tGW"},
+        {"tNetMask", bresk::test::kBacktab, "tIPAddr"},
+    };
+    form().show();
+    for (const Move& move : moves) {
+        auto* from = control<QLineEdit>(move.from);
+        from->setText("10.0.0.1");
+        from->setFocus();
+        pressRealKey(from, move.key);
+        ASSERT_NE(form().focusWidget(), nullptr);
+        EXPECT_EQ(form().focusWidget()->objectName().toStdString(), move.to)
+            << move.from << " " << move.key.name;
+        EXPECT_EQ(from->text(), "10.0.0.1") << move.key.name << " typed into " << move.from;
+    }
+}
+
+TEST_F(Network, RealDeleteAndBackspaceRemoveACharacter) {
+    struct Removal {
+        const RealKey& key;
+        int caret;
+        const char* expected;
+    };
+    const Removal removals[] = {
+        {bresk::test::kDelete, 0, "92.168.0.1"},
+        {bresk::test::kDelete, 3, "192168.0.1"},
+        {bresk::test::kBackspace, 11, "192.168.0."},
+        {bresk::test::kBackspace, 4, "192168.0.1"},
+    };
+    form().show();
+    for (const char* name : kAddressEdits) {
+        auto* edit = control<QLineEdit>(name);
+        for (const Removal& removal : removals) {
+            edit->setText("192.168.0.1");
+            edit->setCursorPosition(removal.caret);
+            pressRealKey(edit, removal.key);
+            EXPECT_EQ(edit->text().toStdString(), removal.expected)
+                << name << ": " << removal.key.name << " at " << removal.caret;
+        }
+    }
 }
