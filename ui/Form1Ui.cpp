@@ -82,6 +82,7 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
 QToolButton* makeImageButton(QWidget* parent, const char* name, int image, const QRect& geometry) {
     auto* button = place(new QToolButton(parent), name, geometry);
     button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);  // worked with the mouse; Tab passes it by
     button->setIcon(ImageList1::pixmap(image));
     return button;
 }

@@ -5,7 +5,7 @@
 
 PlayButton::PlayButton(QWidget* parent) : QToolButton(parent) {
     setAutoRaise(true);
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::NoFocus);  // flat, like a picture: Tab goes from edit to edit
 }
 
 void PlayButton::setFontColor(const QColor& color) {
