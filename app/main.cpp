@@ -13,6 +13,7 @@
 #include "device/ThreadPause.h"
 #include "device/system/SystemFactory.h"
 #include "resources/EmbeddedFactoryAudio.h"
+#include "ui/ApplicationSetup.h"
 #include "ui/DesktopFileOpener.h"
 #include "ui/QtFileChooser.h"
 #include "ui/QtMessageDialogs.h"
@@ -48,8 +49,7 @@ int main(int argc, char* argv[]) {
         return print(bresk::VersionText(bresk::ProgramVersionStrings()));
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Bresk"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Bresk"));
+    bresk::SetUpApplication(app);
 
     std::unique_ptr<bresk::SystemApi> system = bresk::MakeSystem();
     bresk::QtMessageDialogs dialogs;

@@ -1,5 +1,6 @@
 #include "ui/QtMessageDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -28,6 +29,17 @@ QString displayText(const std::string& text) {
     return QString::fromStdString(text).replace("\r\n", "\n");
 }
 
+// The buttons read in Russian whether or not Qt's translation is installed.
+void nameButtons(QMessageBox& box) {
+    const std::pair<QMessageBox::StandardButton, const char*> names[] = {
+        {QMessageBox::Yes, "Да"}, {QMessageBox::No, "Нет"}, {QMessageBox::Ok, "OK"}};
+    for (const auto& [which, name] : names) {
+        if (QAbstractButton* button = box.button(which)) {
+            button->setText(QString::fromUtf8(name));
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> QtMessageDialogs::makeBox(const std::string& caption,
@@ -43,7 +55,9 @@ std::unique_ptr<QMessageBox> QtMessageDialogs::makeBox(const std::string& captio
         box->setDefaultButton(QMessageBox::Yes);
     } else {
         box->setStandardButtons(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
     }
+    nameButtons(*box);
     return box;
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "tests/support/QtApplication.h"
+#include "ui/ApplicationSetup.h"
 #include "ui/QtFileChooser.h"
 #include "ui/QtMessageDialogs.h"
 
@@ -42,4 +44,65 @@ TEST(QtMessageDialogs, BuildsTheBoxOfEachKind) {
     auto question = bresk::QtMessageDialogs::makeBox(
         "Бреск 5", "Удалить?", DialogKind::Confirmation, DialogButtons::YesNo, nullptr);
     EXPECT_EQ(question->standardButtons(), QMessageBox::Yes | QMessageBox::No);
+}
+
+TEST(QtMessageDialogs, ButtonsReadInRussian) {
+    bresk::test::qtApplication();
+    struct Button {
+        QMessageBox::StandardButton which;
+        const char* text;
+    };
+    struct Case {
+        DialogButtons buttons;
+        std::vector<Button> shown;
+        QMessageBox::StandardButton byDefault;
+    };
+    const Case cases[] = {
+        {DialogButtons::Ok, {{QMessageBox::Ok, "OK"}}, QMessageBox::Ok},
+        {DialogButtons::YesNo,
+         {{QMessageBox::Yes, "Да"}, {QMessageBox::No, "Нет"}},
+         QMessageBox::Yes},
+    };
+    for (const Case& c : cases) {
+        auto box = bresk::QtMessageDialogs::makeBox(" ", "Текст", DialogKind::Information,
+                                                    c.buttons, nullptr);
+        ASSERT_EQ(box->buttons().size(), static_cast<qsizetype>(c.shown.size()));
+        for (const Button& button : c.shown) {
+            ASSERT_NE(box->button(button.which), nullptr) << button.text;
+            EXPECT_EQ(box->button(button.which)->text().toStdString(), button.text);
+        }
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), c.byDefault);
+    }
+}
+
+TEST(ApplicationSetup, NamesTheApplicationAndAddsNothingToCaptions) {
+    QApplication& app = bresk::test::qtApplication();
+    bresk::SetUpApplication(app);
+    EXPECT_EQ(QApplication::applicationName().toStdString(), "Bresk");
+    // Only without a display name of its own does the display name follow the
+    // application name; with one, Qt on Linux appends " — " and that name to
+    // every window caption, so that the caption " " reads "  — Bresk".
+    QApplication::setApplicationName("probe");
+    EXPECT_EQ(QApplication::applicationDisplayName().toStdString(), "probe");
+}
+
+TEST(ApplicationSetup, QtsOwnDialogsSpeakRussian) {
+    QApplication& app = bresk::test::qtApplication();
+    bresk::SetUpApplication(app);
+    struct Text {
+        const char* context;
+        const char* english;
+        const char* russian;
+    };
+    const Text texts[] = {
+        {"QPlatformTheme", "Cancel", "Отмена"},
+        {"QFileDialog", "Look in:", "Перейти к:"},
+        {"QFileDialog", "Files of type:", "Типы файлов:"},
+    };
+    for (const Text& text : texts) {
+        EXPECT_EQ(QCoreApplication::translate(text.context, text.english).toStdString(),
+                  text.russian)
+            << text.context << " " << text.english;
+    }
 }
