@@ -36,8 +36,12 @@ std::string FailureReport(const CommandResult& result) {
     return text + "Устраните причину и повторите запись.";
 }
 
-bool EjectIfWritten(const CommandResult& result, const std::function<bool()>& eject) {
-    return result.ok() && eject();
+std::optional<EjectResult> EjectIfWritten(const CommandResult& result,
+                                          const std::function<EjectResult()>& eject) {
+    if (!result.ok()) {
+        return std::nullopt;
+    }
+    return eject();
 }
 
 void FinishWriting(const std::string& deviceRoot, const std::string& writtenPhase,

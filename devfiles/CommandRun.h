@@ -6,12 +6,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "device/FileWriter.h"
 #include "device/LocalClock.h"
 #include "device/Pause.h"
+#include "device/SystemApi.h"
 
 namespace bresk {
 
@@ -61,9 +63,11 @@ bool DeviceRootExists(const std::string& deviceRoot);
 // The error box text for a result with failures.
 std::string FailureReport(const CommandResult& result);
 
-// Runs eject only when every file was written; true when it ran and
-// succeeded, that is when the program is to end.
-bool EjectIfWritten(const CommandResult& result, const std::function<bool()>& eject);
+// Runs eject only when every file was written and returns what it said:
+// ejected means the program is to end, a refusal's reason is for the user.
+// nullopt when something was not written, so the device stays attached.
+std::optional<EjectResult> EjectIfWritten(const CommandResult& result,
+                                          const std::function<EjectResult()>& eject);
 
 // The closing steps of both commands: Label2 = writtenPhase, a pause, the
 // clock file kClockOffsetSeconds ahead, Label2 = kFinishingPhase, a pause.

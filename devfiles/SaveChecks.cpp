@@ -93,7 +93,8 @@ std::optional<std::string> CheckMissingFiles(const SaveRequest& request,
     return missing ? std::optional<std::string>(texts::kMissingFiles) : std::nullopt;
 }
 
-std::optional<std::string> CheckSave(const SaveRequest& request, const SystemApi& system) {
+std::optional<std::string> CheckSave(const SaveRequest& request, const SystemApi& system,
+                                     const std::function<void(const SpaceFigures&)>& measured) {
     if (!DeviceRootExists(request.deviceRoot)) {
         return texts::kDeviceNotFound;
     }
@@ -103,7 +104,11 @@ std::optional<std::string> CheckSave(const SaveRequest& request, const SystemApi
     if (std::optional<std::string> refusal = CheckMissingFiles(request, FindDeviceFiles(request))) {
         return refusal;
     }
-    return CheckSpace(MeasureSpace(request, PlanCopies(request), system));
+    const SpaceFigures figures = MeasureSpace(request, PlanCopies(request), system);
+    if (measured) {
+        measured(figures);
+    }
+    return CheckSpace(figures);
 }
 
 }  // namespace bresk

@@ -3,11 +3,13 @@
 // is a pure function of plain values; CheckSave gathers those values from
 // the disks and runs the checks in order.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "devfiles/SaveRequest.h"
+#include "devfiles/SpaceCheck.h"
 #include "device/SystemApi.h"
 
 namespace bresk {
@@ -48,7 +50,9 @@ std::optional<std::string> CheckMissingFiles(const SaveRequest& request,
 // or nullopt when the save may go on: the device root gone, a file cell
 // that leaves the schedule folder, a missing file, too little room. Throws
 // DeviceIoError naming a source whose size, or a disk whose free space,
-// cannot be learnt.
-std::optional<std::string> CheckSave(const SaveRequest& request, const SystemApi& system);
+// cannot be learnt. measured, when given, sees the space figures before
+// they are compared, for the window's debug lines.
+std::optional<std::string> CheckSave(const SaveRequest& request, const SystemApi& system,
+                                     const std::function<void(const SpaceFigures&)>& measured = {});
 
 }  // namespace bresk

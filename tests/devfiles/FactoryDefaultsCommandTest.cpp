@@ -84,8 +84,14 @@ TEST_F(FactoryDefaultsTest, WritesTheFactoryFilesAndTheClockThenEjects) {
 
     const CommandResult result = run();
     int ejections = 0;
-    EXPECT_TRUE(EjectIfWritten(result, [&] { return ++ejections == 1; }));
+    const std::optional<EjectResult> ejection = EjectIfWritten(result, [&] {
+        ++ejections;
+        return EjectResult{false, "диск занят"};
+    });
     EXPECT_EQ(ejections, 1);
+    ASSERT_TRUE(ejection);
+    EXPECT_FALSE(ejection->ejected);
+    EXPECT_EQ(ejection->reason, "диск занят") << "the window tells the user why";
 
     const std::string defaults =
         "Настройки Бреск-5 ПУО.\r\nUsrMsg=0;\r\nSilentAlarmEn=1;\r\nCtrlLineOpvEn=1;\r\n"
@@ -116,7 +122,10 @@ TEST_F(FactoryDefaultsTest, AFailedRestoreIsListedAndNothingMoreIsWritten) {
     fs::create_directories(path("BRS_MSG/msg.mp3/keep"));
     const CommandResult result = run();
     int ejections = 0;
-    EXPECT_FALSE(EjectIfWritten(result, [&] { return ++ejections > 0; }));
+    EXPECT_FALSE(EjectIfWritten(result, [&] {
+                     ++ejections;
+                     return EjectResult{true, ""};
+                 }).has_value());
     EXPECT_EQ(ejections, 0);
     ASSERT_EQ(result.failures.size(), 1u);
     EXPECT_NE(result.failures[0].find("msg.mp3"), std::string::npos) << result.failures[0];

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "devfiles/CommandTexts.h"
 #include "devfiles/SaveChecks.h"
@@ -178,6 +179,24 @@ protected:
 
 TEST_F(CheckSaveTest, PassesWithRoomForTheCopiesAndTheMargin) {
     EXPECT_EQ(bresk::CheckSave(request, system), std::nullopt);
+}
+
+TEST_F(CheckSaveTest, ShowsTheSpaceFiguresItCompares) {
+    std::vector<bresk::SpaceFigures> seen;
+    system.free[device.root()] = 1199;
+    ASSERT_NE(
+        bresk::CheckSave(request, system, [&](const bresk::SpaceFigures& f) { seen.push_back(f); }),
+        std::nullopt);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].deviceRoot, request.deviceRoot);
+    EXPECT_EQ(seen[0].scheduleFolder, request.scheduleFolder);
+    EXPECT_EQ(seen[0].schedNeed, 1000u);
+    EXPECT_EQ(seen[0].rootFree, 1199u);
+
+    fs::remove(device.path() / "FACTORY" / "test.mp3");
+    seen.clear();
+    bresk::CheckSave(request, system, [&](const bresk::SpaceFigures& f) { seen.push_back(f); });
+    EXPECT_TRUE(seen.empty()) << "a save refused earlier measures nothing";
 }
 
 TEST_F(CheckSaveTest, RefusesInOrder) {

@@ -158,10 +158,11 @@ public:
         outcome.result = RunSave(
             request, [&] { WriteSettingsFile(root(), controls, 7, request.schedule, {}); },
             services, observer);
-        outcome.ejected = EjectIfWritten(outcome.result, [&] {
+        const std::optional<EjectResult> ejection = EjectIfWritten(outcome.result, [&] {
             ++ejections;
-            return true;
+            return EjectResult{true, ""};
         });
+        outcome.ejected = ejection && ejection->ejected;
         return outcome;
     }
 
