@@ -1,5 +1,6 @@
 #include "schedule/DriveRoot.h"
 
+#include "device/DeviceIoError.h"
 #include "device/DevicePath.h"
 
 namespace bresk {
@@ -33,6 +34,17 @@ std::string FolderText(const std::string& root, const std::string& relative) {
 
 std::filesystem::path ScheduledFilePath(const std::string& folder, const std::string& fileName) {
     return DevicePath(folder, fileName);
+}
+
+bool ScheduledFileExists(const std::string& folder, const std::string& fileName) {
+    if (folder.empty()) {
+        return false;
+    }
+    try {
+        return IsExistingFile(ScheduledFilePath(folder, fileName));
+    } catch (const DeviceIoError&) {
+        return false;
+    }
 }
 
 }  // namespace bresk

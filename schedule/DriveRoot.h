@@ -28,4 +28,8 @@ std::string FolderText(const std::string& root, const std::string& relative);
 // would leave the folder.
 std::filesystem::path ScheduledFilePath(const std::string& folder, const std::string& fileName);
 
+// Whether the scheduled file is in folder. Never throws: an empty folder
+// and a file text that would leave the folder name no file there.
+bool ScheduledFileExists(const std::string& folder, const std::string& fileName);
+
 }  // namespace bresk

@@ -3,20 +3,22 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTimeEdit>
 #include <QToolButton>
 
+#include "schedule/ScheduleCells.h"
 #include "ui/CheckGroup.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FontColor.h"
 #include "ui/ImageList1.h"
 #include "ui/PlayButton.h"
 #include "ui/RadioGroup.h"
+#include "ui/SheduleGrid.h"
 
 namespace {
 
@@ -190,7 +192,7 @@ void Form1Ui::setupUi(QWidget* form, bresk::FileChooser& chooser) {
     Panel2->setFrameShape(QFrame::NoFrame);
     setupAlarmMode();
     setupMessageRows(chooser);
-    setupSchedule();
+    setupSchedule(chooser);
     setupLowerBand();
     setupBottomBand(chooser);
     setupStatusRow(form);
@@ -246,7 +248,7 @@ void Form1Ui::setupMessageRows(bresk::FileChooser& chooser) {
     Memo4->setPalette(palette);
 }
 
-void Form1Ui::setupSchedule() {
+void Form1Ui::setupSchedule(bresk::FileChooser& chooser) {
     rgSheduleMsg = place(new RadioGroup("По расписанию", {"Из памяти    ", "С SD карты"}, Panel2),
                          "rgSheduleMsg", QRect(8, 168, 136, 64));
     rgSheduleMsg->setToolTip(kSheduleMsgHint);
@@ -256,8 +258,9 @@ void Form1Ui::setupSchedule() {
     bDelShedule = makeImageButton(Panel2, "bDelShedule", kCrossImage, QRect(169, 200, 22, 22));
     bDelShedule->setToolTip("Удалить строку расписания");
 
-    gridShedule = place(new QTableWidget(0, 13, Panel2), "gridShedule", QRect(192, 168, 753, 216));
-    gridShedule->verticalHeader()->hide();  // the title row is the only fixed part
+    gridShedule = place(new SheduleGrid(Panel2), "gridShedule", QRect(192, 168, 753, 216));
+    gridShedule->setUpColumns();
+    setupSheduleEditors(chooser);
 
     GBSD = place(new QGroupBox("Диск SD карты", Panel2), "GBSD", QRect(8, 240, 176, 144));
     cbDisk = place(new QComboBox(GBSD), "cbDisk", QRect(8, 20, 130, 23));
@@ -280,6 +283,28 @@ void Form1Ui::setupSchedule() {
     Label3->setWordWrap(true);
     Label3->setFont(uiFont(kSmallFontPixels));
     setFontColor(Label3, QPalette::WindowText, Qt::black);
+}
+
+void Form1Ui::setupSheduleEditors(bresk::FileChooser& chooser) {
+    QWidget* cells = gridShedule->viewport();
+    ZVTimePicker1 = new QTimeEdit(cells);
+    ZVTimePicker1->setObjectName("ZVTimePicker1");
+    ZVTimePicker1->setDisplayFormat("HH:mm");                      // 24-hour clock, leading zeros
+    ZVTimePicker1->setButtonSymbols(QAbstractSpinBox::NoButtons);  // the cell is narrow
+    ZVTimePicker1->hide();
+
+    cbFn = new QComboBox(cells);
+    cbFn->setObjectName("cbFn");
+    for (const std::string& name : bresk::ScheduleFileNames()) {
+        cbFn->addItem(QString::fromStdString(name));
+    }
+    cbFn->setMaxVisibleItems(12);
+    cbFn->hide();
+
+    fneShedule = new FileNameEdit(chooser, "MP3|*.mp3", cells);
+    fneShedule->setObjectName("fneShedule");
+    fneShedule->setToolTip("Выберите файл для проигрывания по расписанию");
+    fneShedule->hide();
 }
 
 void Form1Ui::setupLowerBand() {
@@ -331,7 +356,8 @@ void Form1Ui::setupStatusRow(QWidget* form) {
 }
 
 void Form1Ui::setupWaitPanel(QWidget* form) {
-    Panel1 = place(new QFrame(form), "Panel1", QRect(196, 184, 568, 72));
+    // Taller than the two labels need: the progress bar lies under them.
+    Panel1 = place(new QFrame(form), "Panel1", QRect(196, 184, 568, 100));
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
     Panel1->setAutoFillBackground(true);
@@ -345,6 +371,16 @@ void Form1Ui::setupWaitPanel(QWidget* form) {
     Label5 = makeLabel(Panel1, "Label5", "", QRect(24, 48, 520, 15));
     Label2->setAlignment(Qt::AlignCenter);
     Label5->setAlignment(Qt::AlignCenter);
+    ProgressBar1 = place(new QProgressBar(Panel1), "ProgressBar1", QRect(24, 70, 520, 18));
+    ProgressBar1->setRange(0, 1000);
+    ProgressBar1->setAlignment(Qt::AlignCenter);
+    // Drawn as in an enabled window, like the labels above it.
+    QPalette barPalette = ProgressBar1->palette();
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::Text, QPalette::Base}) {
+        barPalette.setColor(QPalette::Disabled, role, barPalette.color(QPalette::Active, role));
+    }
+    ProgressBar1->setPalette(barPalette);
+    ProgressBar1->hide();
     Panel1->hide();
     Panel1->raise();  // above Panel2 whenever it is shown
 }

@@ -8,14 +8,16 @@ class CheckGroup;
 class FileNameEdit;
 class PlayButton;
 class RadioGroup;
+class SheduleGrid;
 class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
-class QTableWidget;
+class QTimeEdit;
 class QToolButton;
 class QWidget;
 
@@ -57,7 +59,12 @@ public:
     QToolButton* bHelpSheduleMsg = nullptr;
     QToolButton* bAddShedule = nullptr;
     QToolButton* bDelShedule = nullptr;
-    QTableWidget* gridShedule = nullptr;
+    SheduleGrid* gridShedule = nullptr;
+    // The editors of the grid's start, file and source cells, hidden until
+    // the grid places one over the cell being edited.
+    QTimeEdit* ZVTimePicker1 = nullptr;
+    QComboBox* cbFn = nullptr;
+    FileNameEdit* fneShedule = nullptr;
     QGroupBox* GBSD = nullptr;
     QComboBox* cbDisk = nullptr;
     QToolButton* bUpdateDisk = nullptr;
@@ -94,12 +101,16 @@ public:
     QFrame* Panel1 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label5 = nullptr;
+    // The bytes the save or factory-defaults command has written of all it
+    // writes; hidden until the command reports them.
+    QProgressBar* ProgressBar1 = nullptr;
 
 private:
     void setupFrame(QWidget* form);
     void setupMessageRows(bresk::FileChooser& chooser);
     void setupAlarmMode();
-    void setupSchedule();
+    void setupSchedule(bresk::FileChooser& chooser);
+    void setupSheduleEditors(bresk::FileChooser& chooser);
     void setupLowerBand();
     void setupBottomBand(bresk::FileChooser& chooser);
     void setupStatusRow(QWidget* form);

@@ -16,6 +16,7 @@
 #include "ui/Form1Ui.h"
 
 class QAbstractButton;
+class QStyleOptionViewItem;
 
 // Reading the settings file fills the window through SettingsFileSink.
 class TForm1 : public QWidget, public Form1Ui, private bresk::SettingsFileSink {
@@ -99,6 +100,27 @@ private:
     void connectShedule();
     // Shows shedule_ in gridShedule after the rows changed outside the grid.
     void RefreshShedule();
+    void bAddSheduleClick();
+    void bDelSheduleClick();
+    void gridSheduleDrawCell(int column, int row, QStyleOptionViewItem& option);
+    void gridSheduleMouseMove(int x, int y);
+    void gridSheduleSelectEditor(int column, int row, QWidget*& editor);
+    void gridSheduleCheckboxToggled(int column, int row);
+    void gridSheduleButtonClick(int column, int row);
+    void gridSheduleEditingDone(QWidget* editor, int column, int row);
+    void ZVTimePicker1EditingDone();
+    void cbFnEditingDone();
+    void fneSheduleAcceptFileName(const QString& path);
+    // Whether the file of a data row is missing where the schedule keeps it.
+    bool SheduleFileMissing(int row) const;
+    // Plays a file of the schedule folder, or says why there is none.
+    void PlayScheduledFile(const std::string& file);
+    void connectSdCard();
+    // The file column's colours follow the storage and the disk chosen.
+    void RepaintFileColumn();
+    void rgSheduleMsgSelectionChanged();
+    void bUpdateDiskClick();
+    void cbDiskChange();
 
     // Reading the device into the window.
     void connectSettings();

@@ -59,6 +59,28 @@ TEST(DriveRoot, ScheduledFilePathStaysInsideTheFolder) {
     EXPECT_THROW(ScheduledFilePath(folder, "msg/../../x.mp3"), DeviceIoError);
 }
 
+TEST(DriveRoot, ScheduledFileExistsOnlyInsideAGivenFolder) {
+    TempDir dir;
+    fs::create_directory(dir.path() / "brs_evnt");
+    std::ofstream(dir.path() / "brs_evnt" / "MSG1.MP3") << "x";
+    std::ofstream(dir.path() / "x.mp3") << "x";
+    fs::create_directory(dir.path() / "brs_evnt" / "msg3.mp3");
+    const std::string folder = FolderText(dir.root(), "BRS_EVNT");
+    struct Case {
+        std::string folder;
+        const char* file;
+        bool exists;
+    };
+    const Case cases[] = {
+        {folder, "msg1.mp3", true},          {folder, "msg2.mp3", false},
+        {folder, "msg3.mp3", false},         {folder, "../x.mp3", false},
+        {dir.root(), "x.mp3", true},         {"", "msg1.mp3", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScheduledFileExists(c.folder, c.file), c.exists) << c.folder << " " << c.file;
+    }
+}
+
 TEST(ScheduleStorage, FolderAndAvailabilityFollowTheChoice) {
     TempDir device;
     const std::string internal = FolderText(device.root(), "BRS_EVNT");

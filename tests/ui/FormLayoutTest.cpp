@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QToolButton>
 
 #include "tests/ui/FormFixture.h"
@@ -115,7 +114,7 @@ TEST_F(FormLayout, EveryControlHasItsKindPlaceAndText) {
         {"bHelpSheduleMsg", "QToolButton", "rgSheduleMsg", {}, ""},
         {"bAddShedule", "QToolButton", "Panel2", {169, 168, 22, 22}, ""},
         {"bDelShedule", "QToolButton", "Panel2", {169, 200, 22, 22}, ""},
-        {"gridShedule", "QTableWidget", "Panel2", {192, 168, 753, 216}, ""},
+        {"gridShedule", "SheduleGrid", "Panel2", {192, 168, 753, 216}, ""},
         {"GBSD", "QGroupBox", "Panel2", {8, 240, 176, 144}, "Диск SD карты"},
         {"cbDisk", "QComboBox", "GBSD", {}, "нет"},
         {"bUpdateDisk", "QToolButton", "GBSD", {}, ""},
@@ -151,9 +150,10 @@ TEST_F(FormLayout, EveryControlHasItsKindPlaceAndText) {
         {"StatusBar1", "QLabel", "Form1", {232, 563, 256, 15}, "StatusBar1"},
         {"StatusBar2", "QLabel", "Form1", {496, 563, 136, 15}, "StatusBar2"},
         {"StatusBar3", "QLabel", "Form1", {640, 563, 315, 15}, "StatusBar3"},
-        {"Panel1", "QFrame", "Form1", {196, 184, 568, 72}, ""},
+        {"Panel1", "QFrame", "Form1", {196, 184, 568, 100}, ""},
         {"Label2", "QLabel", "Panel1", {24, 21, 520, 15}, "Запись параметров. Ждите...."},
         {"Label5", "QLabel", "Panel1", {24, 48, 520, 15}, ""},
+        {"ProgressBar1", "QProgressBar", "Panel1", {24, 70, 520, 18}, ""},
     };
     for (const Design& d : designs) {
         auto* widget = control<QWidget>(d.name);
@@ -171,7 +171,7 @@ TEST_F(FormLayout, EveryControlHasItsKindPlaceAndText) {
 
 TEST_F(FormLayout, LabelThreeIsNotHiddenUnderTheGrid) {
     auto* label = control<QLabel>("Label3");
-    auto* grid = control<QTableWidget>("gridShedule");
+    auto* grid = control<QWidget>("gridShedule");
     ASSERT_TRUE(label && grid);
     EXPECT_FALSE(label->geometry().intersects(grid->geometry()));
     for (const char* other : {"chkAddition", "rgMicSt", "rgIPset", "Label26", "GBSD"}) {

@@ -1,0 +1,49 @@
+#pragma once
+// The 13 columns of the schedule grid as designed: title, share of the
+// grid's width and kind. The cell texts are those of bresk::ScheduleRow.
+
+#include <array>
+
+#include "schedule/ScheduleRow.h"
+
+// How a column's data cells behave.
+enum class SheduleColumnKind {
+    Text,      // shown as text; the start, file and source columns have editors
+    CheckBox,  // "1" checked, "0" unchecked; a click or Space toggles it
+    Button     // a play button; a click or Space raises the button click
+};
+
+struct SheduleColumnDesign {
+    const char* title;
+    double factor;  // width = round(grid width * factor)
+    SheduleColumnKind kind;
+};
+
+inline constexpr std::array<SheduleColumnDesign, bresk::kScheduleColumnCount> kSheduleColumns{{
+    {" ", 0.04, SheduleColumnKind::Text},
+    {"Пн", 0.04, SheduleColumnKind::CheckBox},
+    {"Вт", 0.04, SheduleColumnKind::CheckBox},
+    {"Ср", 0.04, SheduleColumnKind::CheckBox},
+    {"Чт", 0.04, SheduleColumnKind::CheckBox},
+    {"Пт", 0.04, SheduleColumnKind::CheckBox},
+    {"Сб", 0.04, SheduleColumnKind::CheckBox},
+    {"Вс", 0.04, SheduleColumnKind::CheckBox},
+    {"Начало", 0.09, SheduleColumnKind::Text},
+    {"Файл", 0.12, SheduleColumnKind::Text},
+    {"", 0.03, SheduleColumnKind::Button},
+    {"Файл источника для копирования", 0.38, SheduleColumnKind::Text},
+    {"", 0.03, SheduleColumnKind::Button},
+}};
+
+// The second line of the start column's title, in a smaller font.
+inline constexpr char kStartTitleSecondLine[] = "(час.мин.)";
+
+inline SheduleColumnKind sheduleColumnKind(int column) {
+    return kSheduleColumns.at(static_cast<std::size_t>(column)).kind;
+}
+
+// The columns with an editor of their own.
+inline bool isSheduleEditorColumn(int column) {
+    return column == bresk::kStartColumn || column == bresk::kFileColumn ||
+           column == bresk::kSourceColumn;
+}
