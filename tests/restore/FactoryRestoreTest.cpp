@@ -174,3 +174,20 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const fs::path&, FakeAudio& audio) { audio.files.erase("MSG"); }, "MSG"}));
 
 }  // namespace
+
+// The user reads why a file was not replaced in Russian, whatever the
+// system's own language.
+TEST(FactoryRestore, NamesTheCauseOfAFailureInRussian) {
+    TempDir disk;
+    FakeAudio audio;
+    put(disk.path() / "BRS_CNFG/CNFG.TXT/keep", "x");
+    try {
+        RestoreFactory(disk.root(), audio);
+        FAIL() << "no error";
+    } catch (const bresk::DeviceIoError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Не удалось заменить файл " +
+                      bresk::PathUtf8(disk.path() / "BRS_CNFG" / "CNFG.TXT") +
+                      " (на месте файла находится папка).");
+    }
+}
