@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "device/DeviceIoError.h"
 #include "device/ModulAPI.h"
@@ -77,14 +78,29 @@ int restore(const std::string& root) {
 }
 
 int usage() {
-    std::cerr << "bresk5-devtool locate | list | drives | eject ROOT | version FILE | restore ROOT\n";
+    std::cerr
+        << "bresk5-devtool locate | list | drives | eject ROOT | version FILE | restore ROOT\n";
     return 2;
+}
+
+std::string toUtf8(const wchar_t* text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string utf8(length > 0 ? length : 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
+    utf8.pop_back();  // the terminating NUL
+    return utf8;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The arguments come as UTF-16, so that a Cyrillic path survives whatever
+// the ANSI code page; inside the tool they are UTF-8.
+int wmain(int argc, wchar_t** wideArgv) {
     SetConsoleOutputCP(CP_UTF8);
+    std::vector<std::string> argv;
+    for (int i = 0; i < argc; ++i) {
+        argv.push_back(toUtf8(wideArgv[i]));
+    }
     const std::string command = argc > 1 ? argv[1] : "";
     bresk::WindowsSystem system;
     try {

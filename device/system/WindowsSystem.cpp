@@ -7,7 +7,7 @@
 // clang-format on
 
 #include <charconv>
-#include <cstring>
+#include <cwchar>
 #include <memory>
 
 #include "device/DeviceEjection.h"
@@ -24,28 +24,32 @@ constexpr GUID kDiskDrivesClass = {
 constexpr DWORD kDriveStringsLength = 129;  // characters, the final NUL included
 constexpr DWORD kDriveStringStep = 4;       // "E:\" and its NUL
 constexpr DWORD kVolumeTextLength = 260;
-constexpr DWORD kPropertyBufferSize = 257;  // the text is at most 256 bytes
+constexpr DWORD kPropertyLength = 257;  // characters: the text is at most 256
 constexpr ULONG kVetoNameLength = 260;
 
-// Text from an "A" call is in the ANSI code page; the program speaks UTF-8.
-std::string ansiToUtf8(const char* text, std::size_t length) {
+// The program speaks UTF-8; the system's wide calls speak UTF-16, which
+// carries Cyrillic names whatever the ANSI code page.
+std::wstring utf8ToWide(const std::string& utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(length, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), length);
+    return wide;
+}
+
+std::string wideToUtf8(const wchar_t* text, std::size_t length) {
     if (length == 0) {
         return {};
     }
     const int size = static_cast<int>(length);
-    const int wideLength = MultiByteToWideChar(CP_ACP, 0, text, size, nullptr, 0);
-    std::wstring wide(wideLength, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, size, wide.data(), wideLength);
     const int utf8Length =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+        WideCharToMultiByte(CP_UTF8, 0, text, size, nullptr, 0, nullptr, nullptr);
     std::string utf8(utf8Length, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), wideLength, utf8.data(), utf8Length, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text, size, utf8.data(), utf8Length, nullptr, nullptr);
     return utf8;
-}
-
-std::string ansiToUtf8(const char* text) {
-    return ansiToUtf8(text, std::strlen(text));
 }
 
 // Releases a device information list on every path.
@@ -59,13 +63,13 @@ const GUID& classGuid(DeviceClass cls) {
 }
 
 std::string readProperty(HDEVINFO list, SP_DEVINFO_DATA& device, DWORD property) {
-    BYTE buffer[kPropertyBufferSize] = {};
-    if (!SetupDiGetDeviceRegistryPropertyA(list, &device, property, nullptr, buffer,
-                                           kPropertyBufferSize, nullptr)) {
+    wchar_t buffer[kPropertyLength] = {};
+    if (!SetupDiGetDeviceRegistryPropertyW(list, &device, property, nullptr,
+                                           reinterpret_cast<BYTE*>(buffer), sizeof buffer,
+                                           nullptr)) {
         return {};
     }
-    const char* text = reinterpret_cast<const char*>(buffer);
-    return ansiToUtf8(text, strnlen(text, kPropertyBufferSize - 1));
+    return wideToUtf8(buffer, wcsnlen(buffer, kPropertyLength - 1));
 }
 
 InstanceIdRead readInstanceId(DEVINST device) {
@@ -73,11 +77,12 @@ InstanceIdRead readInstanceId(DEVINST device) {
     if (CM_Get_Device_ID_Size(&length, device, 0) != CR_SUCCESS || length == 0) {
         return {InstanceIdRead::Status::SizeUnavailable, {}};
     }
-    std::string buffer(length + 1, '\0');
-    if (CM_Get_Device_IDA(device, buffer.data(), length + 1, 0) != CR_SUCCESS) {
+    std::wstring buffer(length + 1, L'\0');
+    if (CM_Get_Device_IDW(device, buffer.data(), length + 1, 0) != CR_SUCCESS) {
         return {InstanceIdRead::Status::ReadFailed, {}};
     }
-    return {InstanceIdRead::Status::Ok, ansiToUtf8(buffer.c_str())};
+    return {InstanceIdRead::Status::Ok,
+            wideToUtf8(buffer.c_str(), wcsnlen(buffer.c_str(), length))};
 }
 
 std::optional<DEVINST> parseNode(const std::string& node) {
@@ -92,50 +97,56 @@ std::optional<DEVINST> parseNode(const std::string& node) {
 
 }  // namespace
 
+WindowsSystem::WindowsSystem() {
+    // A card reader without a card must fail the volume test quietly, not
+    // stop the search with the system's "no disk" box.
+    SetErrorMode(SetErrorMode(SEM_FAILCRITICALERRORS) | SEM_FAILCRITICALERRORS);
+}
+
 std::vector<std::string> WindowsSystem::logicalDrives() const {
-    char buffer[kDriveStringsLength] = {};
-    const DWORD length = GetLogicalDriveStringsA(kDriveStringsLength - 1, buffer);
+    wchar_t buffer[kDriveStringsLength] = {};
+    const DWORD length = GetLogicalDriveStringsW(kDriveStringsLength - 1, buffer);
     std::vector<std::string> drives;
     if (length == 0 || length >= kDriveStringsLength) {
         return drives;  // no drives, or more than the buffer holds
     }
-    for (DWORD at = 0; at + kDriveStringStep <= kDriveStringsLength && buffer[at] != '\0';
+    for (DWORD at = 0; at + kDriveStringStep <= kDriveStringsLength && buffer[at] != L'\0';
          at += kDriveStringStep) {
-        drives.emplace_back(buffer + at, strnlen(buffer + at, kDriveStringStep - 1));
+        drives.push_back(wideToUtf8(buffer + at, wcsnlen(buffer + at, kDriveStringStep - 1)));
     }
     return drives;
 }
 
 std::optional<VolumeInfo> WindowsSystem::volumeInformation(const std::string& drive) const {
-    char volumeName[kVolumeTextLength] = {};
-    char fileSystemName[kVolumeTextLength] = {};
+    wchar_t volumeName[kVolumeTextLength] = {};
+    wchar_t fileSystemName[kVolumeTextLength] = {};
     DWORD serialNumber = 0;
     DWORD maximumComponentLength = 0;
     DWORD fileSystemFlags = 0;
-    if (!GetVolumeInformationA(drive.c_str(), volumeName, kVolumeTextLength, &serialNumber,
-                               &maximumComponentLength, &fileSystemFlags, fileSystemName,
-                               kVolumeTextLength)) {
+    if (!GetVolumeInformationW(utf8ToWide(drive).c_str(), volumeName, kVolumeTextLength,
+                               &serialNumber, &maximumComponentLength, &fileSystemFlags,
+                               fileSystemName, kVolumeTextLength)) {
         return std::nullopt;
     }
-    return VolumeInfo{ansiToUtf8(volumeName)};
+    return VolumeInfo{wideToUtf8(volumeName, wcsnlen(volumeName, kVolumeTextLength))};
 }
 
 bool WindowsSystem::isRemovableDrive(const std::string& drive) const {
-    return GetDriveTypeA(drive.c_str()) == DRIVE_REMOVABLE;
+    return GetDriveTypeW(utf8ToWide(drive).c_str()) == DRIVE_REMOVABLE;
 }
 
 std::optional<DiskSpace> WindowsSystem::diskSpace(const std::string& drive) const {
     ULARGE_INTEGER freeToCaller{};
     ULARGE_INTEGER total{};
     ULARGE_INTEGER totalFree{};
-    if (!GetDiskFreeSpaceExA(drive.c_str(), &freeToCaller, &total, &totalFree)) {
+    if (!GetDiskFreeSpaceExW(utf8ToWide(drive).c_str(), &freeToCaller, &total, &totalFree)) {
         return std::nullopt;
     }
     return DiskSpace{total.QuadPart, totalFree.QuadPart};
 }
 
 std::optional<std::vector<DeviceEntry>> WindowsSystem::presentDevices(DeviceClass cls) const {
-    HDEVINFO handle = SetupDiGetClassDevsA(&classGuid(cls), nullptr, nullptr, DIGCF_PRESENT);
+    HDEVINFO handle = SetupDiGetClassDevsW(&classGuid(cls), nullptr, nullptr, DIGCF_PRESENT);
     if (handle == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
@@ -143,12 +154,19 @@ std::optional<std::vector<DeviceEntry>> WindowsSystem::presentDevices(DeviceClas
     std::vector<DeviceEntry> entries;
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
-    for (DWORD index = 0; SetupDiEnumDeviceInfo(handle, index, &device); ++index) {
+    for (DWORD index = 0;; ++index) {
+        if (!SetupDiEnumDeviceInfo(handle, index, &device)) {
+            // Only the end of the list ends it well; a list cut short by an
+            // error would pass the device over.
+            if (GetLastError() == ERROR_NO_MORE_ITEMS) {
+                return entries;
+            }
+            return std::nullopt;
+        }
         entries.push_back({readProperty(handle, device, SPDRP_FRIENDLYNAME),
                            readProperty(handle, device, SPDRP_DEVICEDESC),
                            readInstanceId(device.DevInst), std::to_string(device.DevInst)});
     }
-    return entries;
 }
 
 std::optional<std::string> WindowsSystem::parentOf(const std::string& node) const {
@@ -168,14 +186,15 @@ EjectResult WindowsSystem::requestEject(const std::string& node) {
     // Asking for the veto also keeps Windows from showing its own balloon:
     // the program tells the user itself.
     PNP_VETO_TYPE vetoType = PNP_VetoTypeUnknown;
-    char vetoName[kVetoNameLength] = {};
+    wchar_t vetoName[kVetoNameLength] = {};
     const CONFIGRET result =
-        CM_Request_Device_EjectA(*device, &vetoType, vetoName, kVetoNameLength, 0);
+        CM_Request_Device_EjectW(*device, &vetoType, vetoName, kVetoNameLength, 0);
     if (result == CR_SUCCESS) {
         return {true, {}};
     }
     if (result == CR_REMOVE_VETOED) {
-        return {false, EjectVetoReason(vetoType, ansiToUtf8(vetoName))};
+        return {false, EjectVetoReason(vetoType,
+                                       wideToUtf8(vetoName, wcsnlen(vetoName, kVetoNameLength)))};
     }
     return {false,
             "Windows не приняла запрос на извлечение (CONFIGRET " + std::to_string(result) + ")"};

@@ -10,6 +10,10 @@ namespace bresk {
 
 class WindowsSystem : public SystemApi {
 public:
+    // Turns off the system's critical-error boxes for the whole program, so
+    // that looking at an empty card reader is an answer, not a question.
+    WindowsSystem();
+
     std::vector<std::string> logicalDrives() const override;
     std::optional<VolumeInfo> volumeInformation(const std::string& drive) const override;
     bool isRemovableDrive(const std::string& drive) const override;
