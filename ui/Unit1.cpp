@@ -21,6 +21,7 @@ TForm1::TForm1(const bresk::ProgramServices& services, QWidget* parent)
     connectNetwork();
     connectShedule();
     connectSettings();
+    connectSave();
     centreOnScreen();
     FormCreate();
 }

@@ -5,17 +5,22 @@
 #include <QWidget>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "devfiles/SaveRequest.h"
 #include "devfiles/SettingsFile.h"
 #include "devfiles/SettingsRecord.h"
+#include "device/DiskFileWriter.h"
 #include "device/ProgramServices.h"
 #include "schedule/DiskCandidates.h"
 #include "schedule/ScheduleStorage.h"
 #include "schedule/ScheduleTable.h"
+#include "ui/CommandThread.h"
 #include "ui/Form1Ui.h"
 
 class QAbstractButton;
+class QCloseEvent;
 class QStyleOptionViewItem;
 
 // Reading the settings file fills the window through SettingsFileSink.
@@ -57,9 +62,14 @@ signals:
     // The program is to end (a missing settings file): the application's
     // event loop quits once control is back in it.
     void programEndRequested();
+    // A save or factory-defaults command has ended and the window takes
+    // input again; not sent when the command ends the program.
+    void commandFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Refused while a command runs.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
@@ -136,6 +146,25 @@ private:
     void addScheduleRow(const bresk::ScheduleRow& row) override;
     void showSettings(const bresk::SettingsControls& controls) override;
 
+    // Saving to the device and the factory defaults, run on command_.
+    void connectSave();
+    void btnSaveClick();
+    void btnDefaultClick();
+    // The factory-defaults command up to its start; false when it stopped
+    // before writing.
+    bool StartFactoryDefaults();
+    bresk::SaveRequest SaveRequestFromControls() const;
+    bresk::SettingsControls SettingsFromControls() const;
+    bresk::CommandServices commandServices();
+    // Runs work on command_; filesWritten runs here while the worker waits.
+    void StartCommand(CommandThread::Work work, std::function<void()> filesWritten);
+    void ShowCopyProgress(const bresk::CopyProgress& progress);
+    void CommandFinished(const CommandThread::Outcome& outcome);
+    // A warning box with the window's caption.
+    void ShowWarning(const std::string& text);
+    // A confirmation box; true for Yes.
+    bool Confirm(const std::string& caption, const std::string& question);
+
     bresk::ProgramServices services_;
     std::string deviceRoot_;
     bresk::SettingsRecord settings_;  // values last read from the settings file
@@ -143,4 +172,8 @@ private:
     bresk::ScheduleStorage storage_;  // schedule folder and whether it is available
     bresk::DiskList diskList_;        // the candidate SD card disks of cbDisk
     bool shown_ = false;
+    bresk::DiskFileWriter writer_;  // the commands' copies
+    bool endAfterCommand_ = false;  // the end was asked for while a command ran
+    // Last, so that a running command ends before the members it uses go.
+    CommandThread command_;
 };
