@@ -8,8 +8,8 @@
 #include "app/StartupMessages.h"
 #include "device/ClockFile.h"
 #include "device/DeviceEjection.h"
-#include "device/DeviceLocator.h"
 #include "device/DeviceLayout.h"
+#include "device/DeviceLocator.h"
 #include "device/DevicePath.h"
 #include "device/FactoryRestore.h"
 
@@ -32,7 +32,13 @@ void restoreAndRestart(ProgramServices& services, const std::string& root) {
     services.pause.sleepFor(kPauseBeforeClock);
     WriteClockFile(root, kClockOffsetSeconds, services.clock);
     inform(services, startup::kRestored);
-    EjectDevice(services.system, root);  // the program ends either way
+    // The program ends either way; a device left attached is restarted by
+    // hand, so the user learns why it was not ejected.
+    const EjectResult ejection = EjectDevice(services.system, root);
+    if (!ejection.ejected) {
+        services.dialogs.show(kTitle, EjectFailureText(ejection.reason), DialogKind::Warning,
+                              DialogButtons::Ok);
+    }
 }
 
 // The device root when the main window may open; nullopt when the start-up

@@ -4,6 +4,7 @@
 
 #include "app/StartupMessages.h"
 #include "app/StartupSequence.h"
+#include "device/DeviceEjection.h"
 #include "device/DevicePath.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/SimDevice.h"
@@ -166,7 +167,10 @@ TEST(Startup, RefusedEjectionStillEndsNormally) {
     Start start(sim);
     start.dialogs.answers = {DialogAnswer::Yes};
     EXPECT_EQ(start.run("/opt/bresk/bresk5"), 0);
-    EXPECT_EQ(start.dialogs.texts().back(), startup::kRestored);
+    EXPECT_EQ(start.dialogs.texts(),
+              (std::vector<std::string>{
+                  startup::kStructureBroken, startup::kRestored,
+                  EjectFailureText("извлечение запрещено (eject=refuse в drive.ini диска E)")}));
 }
 
 TEST(Startup, AWriteErrorEndsWithAReportAndNoEjection) {
@@ -187,7 +191,7 @@ TEST(Startup, AWriteErrorEndsWithAReportAndNoEjection) {
 
 TEST(Startup, EveryBoxHasItsKindButtonsAndTheApplicationTitle) {
     struct Box {
-        const char* text;
+        std::string text;
         DialogKind kind;
         DialogButtons buttons;
     };
@@ -217,6 +221,16 @@ TEST(Startup, EveryBoxHasItsKindButtonsAndTheApplicationTitle) {
          noSettings,
          {DialogAnswer::Yes},
          {broken, {startup::kRestored, DialogKind::Information, DialogButtons::Ok}}},
+        {"restored, ejection refused",
+         [&](SimDevice& s) {
+             noSettings(s);
+             std::ofstream(s.folder() / "E" / "drive.ini", std::ios::app) << "eject=refuse\n";
+         },
+         {DialogAnswer::Yes},
+         {broken,
+          {startup::kRestored, DialogKind::Information, DialogButtons::Ok},
+          {EjectFailureText("извлечение запрещено (eject=refuse в drive.ini диска E)"),
+           DialogKind::Warning, DialogButtons::Ok}}},
     };
     for (const Case& c : cases) {
         SimDevice sim;
