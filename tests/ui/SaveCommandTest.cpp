@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "devfiles/CommandTexts.h"
+#include "devfiles/SettingsFile.h"
 #include "device/DeviceEjection.h"
 #include "device/DevicePath.h"
 #include "tests/support/FakeServices.h"
@@ -455,4 +456,33 @@ TEST_F(SaveCommand, FactoryDefaultsNeedOneMillionFreeBytes) {
     EXPECT_EQ(readFile(device("BRS_CNFG/CNFG.TXT")), settings);
     EXPECT_TRUE(control<QWidget>("btnDefault")->isEnabled());
     EXPECT_EQ(control<SheduleGrid>("gridShedule")->model()->rowCount(), 2) << "table kept";
+}
+
+// Reading the factory settings back finds no settings file: the program
+// ends, but only after the command's remaining steps, the clock file and
+// the ejection (here refused, and said) included.
+TEST_F(SaveCommand, AnEndAskedForDuringTheCommandComesAfterIt) {
+    std::ofstream(sim.folder() / "E" / "drive.ini", std::ios::app) << "eject=refuse\n";
+    form();
+    // The read-back warns of old firmware; meanwhile the settings file goes.
+    writeFile(device("RTime.TXT"), "BRESK5 PUO\r\nAPP=21.12.01\r\n");
+    dialogs.onShow = [this](const bresk::test::ShownDialog& shown) {
+        if (shown.text.find("устаревшую прошивку") != std::string::npos) {
+            fs::remove(device("BRS_CNFG/CNFG.TXT"));
+        }
+    };
+    dialogs.answers = {DialogAnswer::Yes};
+
+    clickDefault();
+    while (ends->count() < 2 && finished->count() == 0) {
+        QTest::qWait(5);
+    }
+
+    EXPECT_EQ(finished->count(), 0);
+    EXPECT_EQ(ends->count(), 2) << "asked by the read-back, then again at the command's end";
+    EXPECT_EQ(readFile(device("BRS_CNFG/DATATIME.TXT")), kClockFile);
+    ASSERT_EQ(dialogs.shown.size(), 4u);
+    EXPECT_EQ(dialogs.shown[2].text, bresk::MissingSettingsFileText(sim.system().driveString("E")));
+    EXPECT_EQ(dialogs.shown[3].text, bresk::EjectFailureText("извлечение запрещено (eject=refuse "
+                                                             "в drive.ini диска E)"));
 }
