@@ -486,3 +486,27 @@ TEST_F(SaveCommand, AnEndAskedForDuringTheCommandComesAfterIt) {
     EXPECT_EQ(dialogs.shown[3].text, bresk::EjectFailureText("извлечение запрещено (eject=refuse "
                                                              "в drive.ini диска E)"));
 }
+
+// An error while the factory settings are read back ends the command with
+// the error box, before the clock file and without ejecting the device.
+TEST_F(SaveCommand, AnErrorReadingTheFactorySettingsBackEndsTheCommand) {
+    form();
+    writeFile(device("RTime.TXT"), "BRESK5 PUO\r\nAPP=21.12.01\r\n");
+    dialogs.onShow = [this](const bresk::test::ShownDialog& shown) {
+        if (shown.text.find("устаревшую прошивку") != std::string::npos) {
+            writeFile(device("BRS_CNFG/CNFG.TXT"), "UsrMsg=x;\r\n");
+        }
+    };
+    dialogs.answers = {DialogAnswer::Yes};
+
+    clickDefault();
+    waitForTheEnd();
+
+    expectWindowInUse();
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[2].kind, DialogKind::Error);
+    EXPECT_NE(dialogs.shown[2].text.find("UsrMsg=x;"), std::string::npos) << dialogs.shown[2].text;
+    EXPECT_FALSE(fs::exists(device("BRS_CNFG/DATATIME.TXT")));
+    EXPECT_TRUE(pause.pausesMs.empty());
+    EXPECT_TRUE(sim.system().ejectedDrives().empty());
+}
