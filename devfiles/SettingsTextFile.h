@@ -14,9 +14,9 @@
 
 namespace bresk {
 
-// The file's bytes, or nullopt when nothing is at path. A folder in its
-// place, a path that cannot be looked at or a file that cannot be read
-// throws DeviceIoError naming the file.
+// The file's text as ReadDeviceText gives it, or nullopt when nothing is
+// at path. A folder in its place, a path that cannot be looked at or a
+// file that cannot be read throws DeviceIoError naming the file.
 inline std::optional<std::string> ReadTextFileIfPresent(const std::filesystem::path& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -31,7 +31,7 @@ inline std::optional<std::string> ReadTextFileIfPresent(const std::filesystem::p
     if (type != fs::file_type::regular) {
         throw DeviceIoError("Не удалось прочитать файл " + PathUtf8(path) + ": файл недоступен.");
     }
-    return ReadTextFile(path);
+    return ReadDeviceText(path);
 }
 
 }  // namespace bresk

@@ -5,6 +5,7 @@
 
 #include "devfiles/StatusFile.h"
 #include "device/DeviceIoError.h"
+#include "device/TextLines.h"
 #include "tests/support/FakeSystem.h"
 #include "tests/support/TempDir.h"
 
@@ -221,4 +222,14 @@ TEST(ReadDeviceStatus, AFolderInThePlaceOfTheStatusFileIsAnError) {
         EXPECT_NE(text.find("RTime.TXT"), std::string::npos) << text;
         EXPECT_NE(text.find("папка"), std::string::npos) << text;
     }
+}
+
+TEST(ReadDeviceStatus, ReadsOnlyTheHeadOfAHugeStatusFile) {
+    bresk::test::FakeSystem system;
+    bresk::test::TempDir dir;
+    std::ofstream(dir.path() / "RTime.TXT", std::ios::binary)
+        << "MAC=1:2:3:4:5:6\r\n"
+        << std::string(kDeviceTextLimit, 'x') << "\r\nMAC=A:B:C:D:E:F\r\n";
+    EXPECT_EQ(ReadDeviceStatus(dir.root(), system, kYear).statusBar2, "MAC: 01:02:03:04:05:06")
+        << "a line past the head is never read";
 }
