@@ -97,7 +97,7 @@ void SheduleCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     if (cell.state & QStyle::State_HasFocus) {
         // The current cell is framed whether the mouse or the keyboard moved
         // there: inside a selected row it is found by its frame alone.
-        painter->setPen(QPen(ink, 1.0, Qt::DotLine));
+        painter->setPen(QPen(ink, 1.0));
         painter->drawRect(cell.rect.adjusted(1, 1, -2, -2));
     }
     painter->setRenderHint(QPainter::Antialiasing);

@@ -113,6 +113,12 @@ void SheduleGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHin
 
 void SheduleGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
+    if (current.isValid() && !selectionModel()->isRowSelected(current.row(), QModelIndex())) {
+        // Tabbing into the grid makes a cell current without selecting it;
+        // the current entry is always the selected one.
+        selectionModel()->select(current,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     if (current.isValid()) {
         emit currentCellChanged(current.column(), current.row() + 1);
     } else {

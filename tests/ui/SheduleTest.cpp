@@ -1,6 +1,8 @@
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -220,6 +222,21 @@ TEST_F(Shedule, AKeyboardAloneAddsAndEditsAnEntry) {
     EXPECT_EQ(chooser.filters, (std::vector<std::string>{"MP3|*.mp3", "MP3|*.mp3"}));
     EXPECT_EQ(shownRow(grid(), 1)[bresk::kSourceColumn], chosen);
     expectNoEditor();
+}
+
+TEST_F(Shedule, TabbingIntoReadEntriesSelectsTheFirst) {
+    std::ofstream(writeFile(device.path() / "BRS_CNFG" / "CNFG.TXT"), std::ios::binary)
+        << "SDmp3=0;\r\nEvent=1.31.08.00.1;\r\nEvent=2.96.10.30.4;\r\n";
+    showWithGridFocused();
+    ASSERT_EQ(shownRows(grid()), 2);
+    EXPECT_EQ(shownRow(grid(), 2)[bresk::kFileColumn], "msg4.mp3");
+    control<RadioGroup>("rgSheduleMsg")->item(kInternalMemory)->setFocus();
+    press(Qt::Key_Tab, "\t");
+    ASSERT_EQ(QApplication::focusWidget(), grid());
+    EXPECT_EQ(currentCell(grid()), (GridCell{1, bresk::kNumberColumn}));
+    EXPECT_TRUE(grid()->selectionModel()->isRowSelected(0, QModelIndex()));
+    press(Qt::Key_Delete, "\x7f");
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Удалить запись №1 файл msg1.mp3?"});
 }
 
 TEST_F(Shedule, TheTimeEditorWritesHoursAndMinutesOnA24HourClock) {
