@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Takes the pictures of the user guide (docs/guide/*.png) from the real
+# program on the simulated demo device under Xvfb: the main window, the SD
+# card choice, the questions before saving and before factory defaults, the
+# factory restore offered at start and the start without a device.
+#
+#   scripts/guide-screenshots.sh [BUILD_DIR]      BUILD_DIR defaults to build
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+out=docs/guide
+
+bash scripts/install-deps.sh
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target bresk5-configurator >/dev/null
+for tool in xdotool import; do
+  command -v "$tool" >/dev/null || { echo "$tool is needed (Debian: xdotool, imagemagick)" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb=""
+program=""
+trap 'kill $program $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+export XDG_RUNTIME_DIR=$work/xdg
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+display=:$((80 + RANDOM % 9))
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp 2>/dev/null &
+xvfb=$!
+export DISPLAY=$display
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+# The main window is centred: its client area's top left corner on screen.
+left=$(((1280 - 960) / 2))
+top=$(((800 - 582) / 2))
+
+start() {  # start SIM_FOLDER: runs the program on that simulated system
+  BRESK_SIM=$1 "$build/app/bresk5-configurator" &
+  program=$!
+  for _ in $(seq 100); do
+    xdotool search --name 'Бреск|^ $' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 1.5
+}
+stop() {
+  kill "$program" 2>/dev/null || true
+  wait "$program" 2>/dev/null || true
+  program=""
+}
+click() {  # click X Y: a point of the main window's client area
+  xdotool mousemove $((left + $1)) $((top + $2)) click 1
+  sleep 1
+}
+shot() {  # shot NAME: the part of the screen the window covers
+  import -window root -crop 1000x640+$((left - 20))+$((top - 30)) +repage "$out/$1.png"
+  echo "$out/$1.png"
+}
+
+device=$(bash scripts/make-sim-device.sh "$work/demo")
+start "$device"
+shot okno
+click 30 212      # rgSheduleMsg: "С SD карты"
+shot sd-karta
+click 30 192      # rgSheduleMsg: "Из памяти"
+click 886 535     # btnSave
+shot zapis
+xdotool key Escape
+sleep 0.5
+click 598 535     # btnDefault
+shot zavodskie
+xdotool key Escape
+stop
+
+broken=$(bash scripts/make-sim-device.sh "$work/broken")
+rm "$broken"/E/root/BRS_CNFG/CNFG.TXT
+start "$broken"
+shot vosstanovlenie
+stop
+
+mkdir -p "$work/empty"
+start "$work/empty"
+shot net-pribora
+stop
