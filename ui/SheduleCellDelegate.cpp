@@ -1,6 +1,7 @@
 #include "ui/SheduleCellDelegate.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -69,6 +70,13 @@ bool isReturnKey(const QEvent* event) {
     }
     const int key = static_cast<const QKeyEvent*>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// A focus leaving for a dialog or a popup that the editor opened: the edit
+// goes on when it closes.
+bool toOtherWindow(const QEvent* event) {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
 }  // namespace
@@ -181,7 +189,7 @@ bool SheduleCellDelegate::eventFilter(QObject* object, QEvent* event) {
         return QStyledItemDelegate::eventFilter(object, event);
     }
     if (object == openFocusProxy_ && object != openEditor_) {
-        return event->type() == QEvent::FocusOut &&
+        return event->type() == QEvent::FocusOut && !toOtherWindow(event) &&
                QStyledItemDelegate::eventFilter(openEditor_, event);
     }
     // A file-name editor chooses its file in a dialog: Return opens it, so

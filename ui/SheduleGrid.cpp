@@ -94,15 +94,29 @@ QWidget* SheduleGrid::openEditor() const {
 }
 
 void SheduleGrid::commitEditing() {
-    if (QWidget* editor = openEditor()) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    endEditing(true);
 }
 
 void SheduleGrid::cancelEditing() {
-    if (QWidget* editor = openEditor()) {
-        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    endEditing(false);
+}
+
+void SheduleGrid::endEditing(bool write) {
+    QWidget* editor = openEditor();
+    if (editor == nullptr) {
+        return;
+    }
+    // The window's focus may still be in the editor while a dialog it opened
+    // is active; the keyboard comes back to the grid all the same.
+    QWidget* focus = window()->focusWidget();
+    const bool keysInEditor = focus == editor || editor->isAncestorOf(focus);
+    if (write) {
+        commitData(editor);
+    }
+    closeEditor(editor,
+                write ? QAbstractItemDelegate::NoHint : QAbstractItemDelegate::RevertModelCache);
+    if (keysInEditor) {
+        setFocus();
     }
 }
 

@@ -77,6 +77,7 @@ private:
     // cell has none.
     bool clickCell(const QModelIndex& index);
     bool pointerEvent(QWidget* source, QEvent* event);
+    void endEditing(bool write);
 
     SheduleModel* model_;
     SheduleCellDelegate* delegate_;

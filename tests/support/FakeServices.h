@@ -100,9 +100,13 @@ class FakeChooser : public FileChooser {
 public:
     std::optional<std::string> next;  // the file the next dialog returns
     std::vector<std::string> filters;
+    std::function<void()> whileOpen;  // what happens while the dialog is open
     std::optional<std::string> chooseFile(const std::string& filter,
                                           const std::string&) override {
         filters.push_back(filter);
+        if (whileOpen) {
+            whileOpen();
+        }
         return next;
     }
 };

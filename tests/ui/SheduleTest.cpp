@@ -239,6 +239,40 @@ TEST_F(Shedule, TabbingIntoReadEntriesSelectsTheFirst) {
     EXPECT_EQ(dialogs.texts(), std::vector<std::string>{"Удалить запись №1 файл msg1.mp3?"});
 }
 
+// The open-file dialog is a window of its own: while it is open the main
+// window loses the focus, and the keyboard must come back afterwards.
+TEST_F(Shedule, TheKeyboardComesBackFromTheFileDialog) {
+    showWithGridFocused();
+    addEntries(1);  // the new entry's source cell is current
+    QWidget dialog;
+    chooser.whileOpen = [&] {
+        dialog.show();
+        dialog.activateWindow();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &dialog);
+        dialog.hide();
+        form().activateWindow();
+        QApplication::processEvents();
+    };
+    auto* source = control<FileNameEdit>("fneShedule");
+
+    press(Qt::Key_Return, "\r");
+    chooser.next = std::nullopt;
+    press(Qt::Key_Return, "\r");
+    expectEditorOver(source, bresk::kSourceColumn, 1);  // cancelled: still editing
+    press(Qt::Key_Escape, "\x1b");
+    expectNoEditor();
+
+    const std::string chosen = bresk::PathUtf8(pc.path() / "день.mp3");
+    press(Qt::Key_Return, "\r");
+    chooser.next = chosen;
+    press(Qt::Key_Return, "\r");
+    EXPECT_EQ(shownRow(grid(), 1)[bresk::kSourceColumn], chosen);
+    expectNoEditor();
+    press(Qt::Key_Left, "");
+    EXPECT_EQ(currentCell(grid()), (GridCell{1, bresk::kFilePlayColumn})) << "arrows work again";
+}
+
 TEST_F(Shedule, TheTimeEditorWritesHoursAndMinutesOnA24HourClock) {
     const std::pair<const char*, const char*> cases[] = {
         {"1830", "18:30"}, {"0000", "00:00"}, {"0705", "07:05"}, {"2359", "23:59"}};
