@@ -21,6 +21,7 @@
 #include "ui/FileNameEdit.h"
 #include "ui/Logging.h"
 #include "ui/RadioGroup.h"
+#include "ui/SheduleGrid.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -65,6 +66,7 @@ void TForm1::btnSaveClick() {
     if (command_.running()) {
         return;
     }
+    gridShedule->commitEditing();  // an entry still being edited is saved too
     const bresk::SaveRequest request = SaveRequestFromControls();
     if (const std::optional<std::string> refusal =
             bresk::CheckSave(request, services_.system, logSpaceFigures)) {

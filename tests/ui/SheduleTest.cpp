@@ -2,6 +2,7 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimeEdit>
@@ -286,6 +287,21 @@ TEST_F(Shedule, TheTimeEditorWritesHoursAndMinutesOnA24HourClock) {
         EXPECT_EQ(shownRow(grid(), 1)[bresk::kStartColumn], cell) << typed;
         moveTo({1, bresk::kStartColumn});
     }
+}
+
+// A click on the save button leaves an open editor where it is: the save
+// writes what was typed there all the same.
+TEST_F(Shedule, SavingTakesAnEntryStillBeingEdited) {
+    showWithGridFocused();
+    addEntries(1);
+    moveTo({1, bresk::kStartColumn});
+    press(Qt::Key_F2, "");
+    pressDigits("1830");
+    ASSERT_NE(grid()->openEditor(), nullptr);
+    dialogs.answers = {bresk::DialogAnswer::No};
+    control<QPushButton>("btnSave")->click();
+    EXPECT_EQ(grid()->openEditor(), nullptr);
+    EXPECT_EQ(shownRow(grid(), 1)[bresk::kStartColumn], "18:30");
 }
 
 TEST_F(Shedule, AFileNameListWithNothingSelectedKeepsTheName) {
