@@ -26,6 +26,12 @@ TForm1::TForm1(const bresk::ProgramServices& services, QWidget* parent)
     FormCreate();
 }
 
+// Hiding a window commits its open cell editor, whose handler needs the
+// whole window; QWidget's destructor would hide it when this part is gone.
+TForm1::~TForm1() {
+    hide();
+}
+
 void TForm1::FormCreate() {
     const std::vector<std::string> version =
         services_.versionArgument.empty() ? bresk::ProgramVersionStrings()

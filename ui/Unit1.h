@@ -29,6 +29,7 @@ class TForm1 : public QWidget, public Form1Ui, private bresk::SettingsFileSink {
 
 public:
     explicit TForm1(const bresk::ProgramServices& services, QWidget* parent = nullptr);
+    ~TForm1() override;
 
     // The device disk's drive string, set after creation and before showing.
     void setDeviceRoot(const std::string& root);
