@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, in this order: the packages, the
 # source checks (format, layers), the host build, the Windows cross build
-# (so the Windows system layer never rots), every test, the Debian package
-# installed into a scratch root, and the ejection against the real udisks2.
+# (so the Windows system layer never rots), every test, the core's suites and
+# the Windows system layer under Wine, the Debian package
+# installed into a scratch root, the ejection against the real udisks2, every
+# test again under the address and undefined-behaviour sanitizers, and each
+# fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,5 +16,8 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 bash scripts/cross-compile-windows.sh build-mingw
 (cd build && ctest --output-on-failure -j"$(nproc)")
+bash scripts/test-windows-under-wine.sh build-wine-tests
 bash scripts/check-package.sh build
 bash scripts/test-real-udisks2.sh build
+bash scripts/run-sanitized-tests.sh build-asan
+bash scripts/fuzz.sh all 20
