@@ -54,3 +54,7 @@ line("bare window, MiB", [r[2] / 1024 for r in rows])
 line("configurator, MiB", [r[4] / 1024 for r in rows])
 line("memory ratio", [r[4] / r[2] for r in rows])
 PY
+
+echo
+echo "The save against cp:"
+bash scripts/bench-save.sh 7 "$build"
