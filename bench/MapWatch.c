@@ -24,11 +24,13 @@ static long peakKiB(pid_t pid) {
     char path[64];
     snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
     FILE* f = fopen(path, "r");
-    if (!f) return -1;
+    if (!f)
+        return -1;
     char line[256];
     long kib = -1;
     while (fgets(line, sizeof line, f)) {
-        if (strncmp(line, "VmHWM:", 6) == 0) kib = strtol(line + 6, NULL, 10);
+        if (strncmp(line, "VmHWM:", 6) == 0)
+            kib = strtol(line + 6, NULL, 10);
     }
     fclose(f);
     return kib;
@@ -56,7 +58,8 @@ int main(int argc, char** argv) {
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
-        if (event.type == MapNotify) break;
+        if (event.type == MapNotify)
+            break;
     }
     const double mapped = nowMs() - start;
     usleep(500 * 1000);

@@ -13,8 +13,8 @@ enum class DialogAnswer { Ok, Yes, No, Closed };
 class MessageDialogs {
 public:
     virtual ~MessageDialogs() = default;
-    virtual DialogAnswer show(const std::string& caption, const std::string& text,
-                              DialogKind kind, DialogButtons buttons) = 0;
+    virtual DialogAnswer show(const std::string& caption, const std::string& text, DialogKind kind,
+                              DialogButtons buttons) = 0;
 };
 
 }  // namespace bresk

@@ -130,8 +130,8 @@ std::optional<std::vector<DeviceEntry>> SimulatedSystem::presentDevices(DeviceCl
                                idOf(drive.value("portable_id")), drive.name});
         }
         if (cls == DeviceClass::DiskDrives && !drive.value("disk_id").empty()) {
-            entries.push_back({drive.value("label"), "Disk drive", idOf(drive.value("disk_id")),
-                               drive.name});
+            entries.push_back(
+                {drive.value("label"), "Disk drive", idOf(drive.value("disk_id")), drive.name});
         }
     }
     return entries;

@@ -13,11 +13,11 @@
 
 #include "device/DeviceIoError.h"
 #include "device/FactoryAudio.h"
-#include "device/LocalClock.h"
-#include "device/Pause.h"
 #include "device/FileChooser.h"
 #include "device/FileOpener.h"
+#include "device/LocalClock.h"
 #include "device/MessageDialogs.h"
+#include "device/Pause.h"
 #include "device/ProgramServices.h"
 
 namespace bresk::test {
@@ -101,8 +101,7 @@ public:
     std::optional<std::string> next;  // the file the next dialog returns
     std::vector<std::string> filters;
     std::function<void()> whileOpen;  // what happens while the dialog is open
-    std::optional<std::string> chooseFile(const std::string& filter,
-                                          const std::string&) override {
+    std::optional<std::string> chooseFile(const std::string& filter, const std::string&) override {
         filters.push_back(filter);
         if (whileOpen) {
             whileOpen();

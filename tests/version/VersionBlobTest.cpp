@@ -3,9 +3,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/version/VersionBlobWriter.h"
 #include "version/PeVersionResource.h"
 #include "version/VersionBlobReader.h"
-#include "tests/version/VersionBlobWriter.h"
 
 namespace {
 

@@ -1,2 +1,4 @@
 /* A trivial program: the samples exist only for their resources. */
-int main(void) { return 0; }
+int main(void) {
+    return 0;
+}
