@@ -268,6 +268,10 @@ TEST(Startup, FromABrokenDeviceRefusesBeforeAskingToRestore) {
 }
 
 TEST(Startup, AStatusFileReadErrorEndsWithAReport) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no Windows file reads as an I/O error the way Linux's /proc/self/mem does; "
+                    "the read error is tested on Linux";
+#endif
     SimDevice sim;
     const fs::path status = sim.root("E") / "RTime.TXT";
     fs::remove(status);

@@ -22,6 +22,7 @@
 #include "schedule/DriveRoot.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/FaultyFileWriter.h"
+#include "tests/support/LetterCase.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/SimDevice.h"
 #include "tests/support/TempDir.h"
@@ -233,6 +234,10 @@ TEST_F(SaveCommandTest, ReportsTheBytesOfTheWholeSave) {
 }
 
 TEST_F(SaveCommandTest, ScheduledFilesGoToTheSdCardRoot) {
+#ifdef _WIN32
+    GTEST_SKIP() << "on Windows a simulated SD card is a folder of C:, and the space check takes "
+                    "a schedule folder's drive from its letter";
+#endif
     request.scheduleFolder = device.system().driveString("F");
     std::ofstream(device.root("F") / "msg1.mp3") << "on the card";
     controls.rgSheduleMsg = 1;
@@ -274,7 +279,9 @@ class SaveFault : public SaveCommandTest, public ::testing::WithParamInterface<F
 
 // Something struck in a folder of the device.
 std::function<bool(const fs::path&)> inFolder(const std::string& folder) {
-    return [folder](const fs::path& path) { return path.parent_path().filename() == folder; };
+    return [folder](const fs::path& path) {
+        return test::SameDeviceName(PathUtf8(path.parent_path().filename()), folder);
+    };
 }
 
 TEST_P(SaveFault, WritesNothingHalfAndDoesNotEject) {
@@ -341,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"the device is pulled out during the message copies",
                             [](SaveCommandTest& t) {
                                 t.writer.onCreate = [&t](const fs::path& p) {
-                                    if (p.parent_path().filename() == "BRS_MSG") {
+                                    if (inFolder("BRS_MSG")(p)) {
                                         fs::remove_all(t.device.root("E"));
                                     }
                                 };

@@ -117,6 +117,10 @@ TEST_F(LocatorTest, ReadsOnlyTheHeadOfAHugeStatusFile) {
 }
 
 TEST_F(LocatorTest, AStatusFileThatCannotBeReadIsAnError) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no Windows file reads as an I/O error the way Linux's /proc/self/mem does; "
+                    "the read error is tested on Linux";
+#endif
     // The process's memory file is a regular file whose first bytes read
     // as an I/O error, as a failing card's do.
     std::filesystem::create_symlink("/proc/self/mem", e.path() / "RTime.TXT");

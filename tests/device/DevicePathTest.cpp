@@ -4,10 +4,14 @@
 
 #include "device/DeviceIoError.h"
 #include "device/DevicePath.h"
+#include "tests/support/LetterCase.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using bresk::DevicePath;
+using bresk::PathUtf8;
+using bresk::test::AsDiskCompares;
+using bresk::test::DiskTellsLetterCase;
 
 TEST(DevicePath, MatchesExistingComponentsWithoutRegardToCase) {
     bresk::test::TempDir disk;
@@ -15,8 +19,9 @@ TEST(DevicePath, MatchesExistingComponentsWithoutRegardToCase) {
     std::ofstream(disk.path() / "BRS_CNFG" / "DataTime.txt") << "x";
     const std::string root = disk.root();
 
-    EXPECT_EQ(DevicePath(root, "brs_cnfg\\DATATIME.TXT"),
-              disk.path() / "BRS_CNFG" / "DataTime.txt");
+    // A disk that ignores letter case takes the program's own spelling.
+    EXPECT_EQ(AsDiskCompares(disk.path(), PathUtf8(DevicePath(root, "brs_cnfg\\DATATIME.TXT"))),
+              AsDiskCompares(disk.path(), PathUtf8(disk.path() / "BRS_CNFG" / "DataTime.txt")));
     EXPECT_EQ(DevicePath(root, "BRS_CNFG/CNFG.TXT"), disk.path() / "BRS_CNFG" / "CNFG.TXT")
         << "a missing component keeps its spelling";
     EXPECT_EQ(DevicePath(root, "factory\\alarm1.mp3"), disk.path() / "factory" / "alarm1.mp3");
@@ -25,6 +30,10 @@ TEST(DevicePath, MatchesExistingComponentsWithoutRegardToCase) {
 
 TEST(DevicePath, PrefersTheExactSpellingOnACaseSensitiveDisk) {
     bresk::test::TempDir disk;
+    if (!DiskTellsLetterCase(disk.path())) {
+        GTEST_SKIP() << "two spellings of one folder exist only on a disk that tells letter case "
+                        "(Linux), not on Windows";
+    }
     fs::create_directories(disk.path() / "Brs_Msg");
     fs::create_directories(disk.path() / "BRS_MSG");
     EXPECT_EQ(DevicePath(disk.root(), "BRS_MSG"), disk.path() / "BRS_MSG");

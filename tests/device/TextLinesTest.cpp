@@ -67,8 +67,13 @@ TEST(ReadDeviceText, NamesTheFileAndTheCauseInRussian) {
     const Case cases[] = {
         {"no file", [](const fs::path&) {},
          "Не удалось открыть файл {} (файл или папка не найдены)."},
+        // Linux opens a folder and fails to read it; Windows refuses to open it.
         {"a folder in its place", [](const fs::path& file) { fs::create_directory(file); },
+#ifdef _WIN32
+         "Не удалось открыть файл {} (нет доступа)."},
+#else
          "Ошибка чтения файла {} (на месте файла находится папка)."},
+#endif
     };
     for (const Case& c : cases) {
         bresk::test::TempDir dir;

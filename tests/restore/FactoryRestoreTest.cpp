@@ -15,6 +15,7 @@
 #include "device/TextLines.h"
 #include "resources/EmbeddedFactoryAudio.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/LetterCase.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -185,9 +186,11 @@ TEST(FactoryRestore, NamesTheCauseOfAFailureInRussian) {
         RestoreFactory(disk.root(), audio);
         FAIL() << "no error";
     } catch (const bresk::DeviceIoError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Не удалось заменить файл " +
-                      bresk::PathUtf8(disk.path() / "BRS_CNFG" / "CNFG.TXT") +
-                      " (на месте файла находится папка).");
+        // A disk that ignores letter case takes the program's own spelling.
+        EXPECT_EQ(bresk::test::AsDiskCompares(disk.path(), error.what()),
+                  bresk::test::AsDiskCompares(
+                      disk.path(), "Не удалось заменить файл " +
+                                       bresk::PathUtf8(disk.path() / "BRS_CNFG" / "CNFG.TXT") +
+                                       " (на месте файла находится папка)."));
     }
 }

@@ -7,9 +7,11 @@
 #include "device/DeviceIoError.h"
 #include "schedule/DriveRoot.h"
 #include "schedule/ScheduleStorage.h"
+#include "tests/support/LetterCase.h"
 #include "tests/support/TempDir.h"
 
 using namespace bresk;
+using bresk::test::AsDiskCompares;
 using bresk::test::TempDir;
 
 namespace fs = std::filesystem;
@@ -44,7 +46,9 @@ TEST(DriveRoot, FolderTextFindsTheFolderInAnyCaseAndEndsInASeparator) {
     const std::string sep(1, static_cast<char>(fs::path::preferred_separator));
     EXPECT_EQ(FolderText(dir.root(), "BRS_EVNT"), dir.root() + "BRS_EVNT" + sep);
     fs::create_directory(dir.path() / "brs_evnt");
-    EXPECT_EQ(FolderText(dir.root(), "BRS_EVNT"), dir.root() + "brs_evnt" + sep);
+    // A disk that ignores letter case takes the program's own spelling.
+    EXPECT_EQ(AsDiskCompares(dir.path(), FolderText(dir.root(), "BRS_EVNT")),
+              AsDiskCompares(dir.path(), dir.root() + "brs_evnt" + sep));
     EXPECT_EQ(FolderText("", "BRS_EVNT"), "") << "never relative to the working folder";
 }
 
@@ -54,7 +58,8 @@ TEST(DriveRoot, ScheduledFilePathStaysInsideTheFolder) {
     std::ofstream(dir.path() / "brs_evnt" / "MSG1.MP3") << "x";
     const std::string folder = FolderText(dir.root(), "BRS_EVNT");
     EXPECT_TRUE(fs::exists(ScheduledFilePath(folder, "msg1.mp3")));
-    EXPECT_EQ(ScheduledFilePath(folder, "msg2.mp3"), dir.path() / "brs_evnt" / "msg2.mp3");
+    EXPECT_EQ(AsDiskCompares(dir.path(), PathUtf8(ScheduledFilePath(folder, "msg2.mp3"))),
+              AsDiskCompares(dir.path(), PathUtf8(dir.path() / "brs_evnt" / "msg2.mp3")));
     EXPECT_EQ(ScheduledFilePath("", "msg1.mp3"), fs::path("msg1.mp3")) << "bare file name";
     EXPECT_THROW(ScheduledFilePath(folder, "msg/../../x.mp3"), DeviceIoError);
 }
@@ -72,9 +77,8 @@ TEST(DriveRoot, ScheduledFileExistsOnlyInsideAGivenFolder) {
         bool exists;
     };
     const Case cases[] = {
-        {folder, "msg1.mp3", true},          {folder, "msg2.mp3", false},
-        {folder, "msg3.mp3", false},         {folder, "../x.mp3", false},
-        {dir.root(), "x.mp3", true},         {"", "msg1.mp3", false},
+        {folder, "msg1.mp3", true},  {folder, "msg2.mp3", false}, {folder, "msg3.mp3", false},
+        {folder, "../x.mp3", false}, {dir.root(), "x.mp3", true}, {"", "msg1.mp3", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ScheduledFileExists(c.folder, c.file), c.exists) << c.folder << " " << c.file;

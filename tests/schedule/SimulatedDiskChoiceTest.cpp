@@ -47,6 +47,10 @@ private:
 }  // namespace
 
 TEST(SimulatedDiskChoice, OffersTheCardAndNeverTheDevice) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the disk list takes drive roots only, on Windows drive letters; a simulated "
+                    "drive there is a folder of C:";
+#endif
     SimulatedPc pc;
     const std::string device = pc.root("E");
     const DiskList list = RefreshDiskList(DiskList{}, pc.system(), device);
