@@ -1,5 +1,7 @@
 #include "devfiles/ScheduleLine.h"
 
+#include <algorithm>
+
 #include "devfiles/SettingsValues.h"
 #include "device/TextFields.h"
 
@@ -20,11 +22,18 @@ std::string removeAll(const std::string& text, const std::string& part) {
     return result.append(text, from);
 }
 
+// A field holding a separator of the line, or opening with a quote, comes
+// only from quoting in a hand-edited file. Written back as it stands it
+// would cut the line elsewhere, and the program could not read its own file.
+bool writableField(const std::string& field) {
+    return field.find_first_of(".;=") == std::string::npos && !field.starts_with('"');
+}
+
 }  // namespace
 
 std::optional<ScheduleRow> ScheduleRowFromEvent(const std::string& value) {
     const std::vector<std::string> fields = SplitToList('.', value);
-    if (fields.size() < 5) {
+    if (fields.size() < 5 || !std::all_of(fields.begin(), fields.begin() + 5, writableField)) {
         return std::nullopt;
     }
     const std::optional<std::int32_t> mask = ParseSettingsInt(fields[1]);

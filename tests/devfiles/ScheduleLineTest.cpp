@@ -50,7 +50,10 @@ TEST(ScheduleRowFromEvent, DayMaskBitsBeyondSundayAreIgnored) {
 }
 
 TEST(ScheduleRowFromEvent, RefusesShortLinesAndNonIntegerMasks) {
-    for (const char* value : {"1.31.06.00", "", "1.x.06.00.1", "1. 31.06.00.1", "1..06.00.1"}) {
+    for (const char* value :
+         {"1.31.06.00", "", "1.x.06.00.1", "1. 31.06.00.1", "1..06.00.1",
+          // Fields the line could not carry when written back.
+          "a=b.31.06.00.1", "\"1;2\".31.06.00.1", "1.31.\"\"\"6\".00.1", "1.31.06.00.\"1.2\""}) {
         EXPECT_FALSE(ScheduleRowFromEvent(value)) << value;
     }
 }

@@ -152,10 +152,15 @@ TEST_F(SettingsFileReader, CountsRowsAlreadyInTheTable) {
 }
 
 TEST_F(SettingsFileReader, StopsAtTheFirstValueThatDoesNotConvert) {
+    // The last line is quoted so that its schedule number holds "=": written
+    // back as it stands, it would no longer read (found by fuzz_settings_file).
     const char* badLines[] = {
-        "MicSt=two;",       "SilentAlarmEn=yes;", "ResetSV=;",          "Event=1.31.06.00;",
-        "Event=1.x.6.0.1;", "UsrMsg=3;",          "MicSt=-2;",          "DHCP=3;",
-        "DHCP=-1;",         "SDmp3=2;",           "FRjEn=99999999999;",
+        "MicSt=two;",         "SilentAlarmEn=yes;",
+        "ResetSV=;",          "Event=1.31.06.00;",
+        "Event=1.x.6.0.1;",   "UsrMsg=3;",
+        "MicSt=-2;",          "DHCP=3;",
+        "DHCP=-1;",           "SDmp3=2;",
+        "FRjEn=99999999999;", "\"Event=\"\"a=b.1.2.3.4\";",
     };
     for (const char* bad : badLines) {
         SettingsRecord before;
