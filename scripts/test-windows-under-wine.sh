@@ -28,65 +28,41 @@ for tool in wine wineserver x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-wind
     fi
 done
 
-# --- Build ------------------------------------------------------------------
-
-toolchain=$source_dir/cmake/mingw-w64-x86_64-posix.cmake
-gtest_prefix=$build_dir/googletest
-
-build_googletest() {
-    if [ -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
-        return
-    fi
-    if [ ! -f /usr/src/googletest/CMakeLists.txt ]; then
-        echo "/usr/src/googletest not found: install the Debian package googletest" >&2
-        exit 1
-    fi
-    # No optimisation: the tests are what takes the time, not GoogleTest.
-    cmake -S /usr/src/googletest -B "$build_dir/googletest-build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE= -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$gtest_prefix" >/dev/null
-    cmake --build "$build_dir/googletest-build" --parallel "$jobs" >/dev/null
-    cmake --install "$build_dir/googletest-build" >/dev/null
-}
-
-build_googletest
-cd "$source_dir"
-cmake --preset wine-tests -B "$build_dir" -DBRESK_MINGW_EXTRA_ROOT="$gtest_prefix" >/dev/null
-cmake --build "$build_dir" --parallel "$jobs" >/dev/null
-built=$SECONDS
-echo "Windows build for Wine: $((built - started)) s"
-
 # --- Wine prefix ------------------------------------------------------------
 
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/bresk-wine.XXXXXX)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko prompts
 drives=$WINEPREFIX/drives
-mounts=()
+prefix_job=
 
 cleanup() {
+    [ -z "$prefix_job" ] || kill "$prefix_job" 2>/dev/null || true
+    wait
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
-    for mount in "${mounts[@]}"; do
-        umount "$mount" 2>/dev/null || true
+    for drive in "$drives"/*; do
+        ! mountpoint -q "$drive" || umount "$drive" || true
     done
     rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
 
-# A small tmpfs gives exact free-space figures and a real "disk full".
-mount_small_disk() {  # mount_small_disk FOLDER SIZE
-    if [ "$(id -u)" -eq 0 ] && mount -t tmpfs -o "size=$2" tmpfs "$1" 2>/dev/null; then
-        mounts+=("$1")
-    fi
-}
-
-# A drive letter: a folder, shown as a removable disk with a label.
+# A drive letter: a folder, shown as a removable disk with a label. With a
+# size, a tmpfs of that size (root only): exact free-space figures and a
+# real "disk full".
 add_drive() {  # add_drive LETTER LABEL [SIZE]
     mkdir -p "$drives/$1"
-    [ -z "${3:-}" ] || mount_small_disk "$drives/$1" "$3"
+    if [ -n "${3:-}" ] && [ "$(id -u)" -eq 0 ]; then
+        mount -t tmpfs -o "size=$3" tmpfs "$drives/$1" || true
+    fi
     echo "$2" >"$drives/$1/.windows-label"
     ln -s "$drives/$1" "$WINEPREFIX/dosdevices/$1:"
     printf '"%s:"="floppy"\n' "$1" >>"$WINEPREFIX/drives.reg"
+}
+
+small_disks() {
+    mountpoint -q "$drives/e" && mountpoint -q "$drives/h"
 }
 
 portable_class='{EEC5AD98-8080-425F-922A-DABF3DE3F69A}'
@@ -116,7 +92,7 @@ status_file() {
 }
 
 prepare_prefix() {
-    wine wineboot -i >/dev/null 2>&1
+    wine wineboot -i
     printf 'REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\Wine\\Drives]\n' >"$WINEPREFIX/drives.reg"
     : >"$WINEPREFIX/devices.reg"
     # D: another make of flash disk with a copied status file, before the
@@ -134,18 +110,68 @@ prepare_prefix() {
     mkdir -p "$drives/e/BRS_MSG"
     echo "the user's own message" >"$drives/e/BRS_MSG/msg2.mp3"
     cat "$WINEPREFIX/devices.reg" >>"$WINEPREFIX/drives.reg"
-    wine reg import "$(winepath -w "$WINEPREFIX/drives.reg" 2>/dev/null)" >/dev/null 2>&1
-    # The mount manager reads the drive types only when the server starts.
+    wine reg import "$(winepath -w "$WINEPREFIX/drives.reg")"
+    # The mount manager reads the drive types only when the server starts;
+    # from here on one server serves every program of the step.
     wineserver -k
     wineserver -w
     wineserver -p
     # Wine's own services start with the first program: started here, they
     # keep no pipe of a later command open.
-    wine wineboot </dev/null >/dev/null 2>&1
+    wine wineboot
 }
 
-prepare_prefix
-echo "Wine prefix with faked drives: $((SECONDS - built)) s"
+# Made while the build runs: making a prefix mostly waits.
+prepare_prefix </dev/null >"$WINEPREFIX/prepare.log" 2>&1 &
+prefix_job=$!
+
+# --- Build ------------------------------------------------------------------
+
+toolchain=$source_dir/cmake/mingw-w64-x86_64-posix.cmake
+gtest_prefix=$build_dir/googletest
+build_log=$build_dir/wine-build.log
+: >"$build_log"
+
+logged() {  # logged COMMAND...: its output into the build log, shown on failure
+    if ! "$@" >>"$build_log" 2>&1; then
+        tail -n 60 "$build_log" >&2
+        echo "Failed: $*" >&2
+        exit 1
+    fi
+}
+
+build_googletest() {
+    if [ -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+        return
+    fi
+    if [ ! -f /usr/src/googletest/CMakeLists.txt ]; then
+        echo "/usr/src/googletest not found: install the Debian package googletest" >&2
+        exit 1
+    fi
+    # No optimisation: the tests are what takes the time, not GoogleTest.
+    logged cmake -S /usr/src/googletest -B "$build_dir/googletest-build" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE= -DBUILD_GMOCK=OFF \
+        -DCMAKE_INSTALL_PREFIX="$gtest_prefix"
+    logged cmake --build "$build_dir/googletest-build" --parallel "$jobs"
+    logged cmake --install "$build_dir/googletest-build"
+}
+
+build_googletest
+cd "$source_dir"
+logged cmake --preset wine-tests -B "$build_dir" -DBRESK_MINGW_EXTRA_ROOT="$gtest_prefix"
+logged cmake --build "$build_dir" --parallel "$jobs"
+built=$SECONDS
+echo "Windows build for Wine: $((built - started)) s"
+
+prefix_status=0
+wait "$prefix_job" || prefix_status=$?
+prefix_job=
+if [ "$prefix_status" -ne 0 ]; then
+    grep -v '^wine: ' "$WINEPREFIX/prepare.log" | tail -n 30 >&2
+    echo "Making the Wine prefix failed" >&2
+    exit 1
+fi
+echo "Wine prefix with faked drives: ready $((SECONDS - built)) s after the build"
 
 # --- Test suites ------------------------------------------------------------
 
@@ -235,8 +261,8 @@ check_drives() {
     expect_line "D: removable, labelled KINGSTON" '^D:\\  съёмный  метка: KINGSTON  ' "$listing"
     expect_line "E: removable, labelled BRESK5" '^E:\\  съёмный  метка: BRESK5  ' "$listing"
     expect_line "F: removable, labelled SDCARD" '^F:\\  съёмный  метка: SDCARD  ' "$listing"
-    if [ ${#mounts[@]} -eq 0 ]; then
-        skip "free space of E: to the byte" "needs root to mount a small tmpfs"
+    if ! small_disks; then
+        skip "free space of E: and H: to the byte" "needs root to mount a small tmpfs"
         return
     fi
     expect_line "free space of E: to the byte" "^E:\\\\ .*  $(space_of "$drives/e")\$" "$listing"
@@ -284,7 +310,7 @@ check_restore() {
 }
 
 check_full_disk() {
-    if [ ${#mounts[@]} -eq 0 ]; then
+    if ! small_disks; then
         skip "restore onto a full disk" "needs root to mount a small tmpfs"
         return
     fi
