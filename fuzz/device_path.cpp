@@ -46,7 +46,14 @@ void checkInsideRoot(const std::string& root, const std::string& path) {
 
 }  // namespace
 
+// The program's device paths are short; a long one would only cost time,
+// since every component is looked up on the disk.
+constexpr std::size_t kLongestPath = 256;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > kLongestPath) {
+        return 0;
+    }
     const std::string& root = deviceRoot();
     const std::string relative = bresk::fuzz::Text(data, size);
     bresk::DevicePathText(root, relative);
