@@ -17,7 +17,9 @@
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build_dir=$(mkdir -p "${1:-$source_dir/build-wine-tests}" && cd "${1:-$source_dir/build-wine-tests}" && pwd)
+build_dir=${1:-$source_dir/build-wine-tests}
+mkdir -p "$build_dir"
+build_dir=$(cd "$build_dir" && pwd)
 jobs=${BRESK_JOBS:-2}
 started=$SECONDS
 
