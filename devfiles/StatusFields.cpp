@@ -45,13 +45,17 @@ int windowedYear(int twoDigitYear, int currentYear) {
     return year < start ? year + 100 : year;
 }
 
+// The ranges are checked on the numbers as read: chrono keeps a day or a
+// month in one byte, so a day of 257 would pass as the 1st. Leap days follow
+// the Gregorian calendar on the whole year, a two-digit one placed first:
+// 29.02.2000 is a date, 29.02.1900 and 29.02.2100 are not.
 std::optional<chr::year_month_day> calendarDate(int year, int month, int day) {
-    const chr::year_month_day date{chr::year{year}, chr::month{static_cast<unsigned>(month)},
-                                   chr::day{static_cast<unsigned>(day)}};
-    if (year < 1 || year > 9999 || month < 1 || day < 1 || !date.ok()) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) {
         return std::nullopt;
     }
-    return date;
+    const chr::year_month_day date{chr::year{year}, chr::month{static_cast<unsigned>(month)},
+                                   chr::day{static_cast<unsigned>(day)}};
+    return date.ok() ? std::optional(date) : std::nullopt;
 }
 
 // The first three parts as numbers, or nullopt.

@@ -75,6 +75,9 @@ TEST(StatusFile, MarksAClockItCannotRead) {
         {"Date=31.02.24", "Время в приборе !ОШИБКА! : ?31.02.24?  "},
         {"Date=05.03", "Время в приборе !ОШИБКА! : ?05.03?  "},
         {"Date=05.03.024", "Время в приборе !ОШИБКА! : ?05.03.024?  "},
+        // Day 1029 is no day, whatever its last byte reads as.
+        {"Date=1029.1.1", "Время в приборе !ОШИБКА! : ?1029.1.1?  "},
+        {"Date=29.02.23", "Время в приборе !ОШИБКА! : ?29.02.23?  "},
         {"Time=24:00:00", "Время в приборе !ОШИБКА! :  ?24:00:00? "},
         {"Date=05.03.24\nTime=12:60", "Время в приборе !ОШИБКА! : 05.03.2024  ?12:60? "},
     };
@@ -155,6 +158,8 @@ TEST(StatusFile, WarnsOfFirmwareBuiltBeforeTheOldestAcceptedDate) {
         // Not a date: marked the same way, but it tells nothing of the age.
         {"22.02", "   App: ?22.02?", StatusColour::Warning, false},
         {"22.02.30", "   App: ?22.02.30?", StatusColour::Warning, false},
+        {"22.524.7", "   App: ?22.524.7?", StatusColour::Warning, false},
+        {"2.2.257", "   App: ?2.2.257?", StatusColour::Warning, false},
         {"2022.03.01", "   App: ?2022.03.01?", StatusColour::Warning, false},
         {" v1.x ", "   App: ?v1.x?", StatusColour::Warning, false},
     };
