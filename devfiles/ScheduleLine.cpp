@@ -1,6 +1,7 @@
 #include "devfiles/ScheduleLine.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "devfiles/SettingsValues.h"
 #include "device/TextFields.h"
@@ -22,23 +23,58 @@ std::string removeAll(const std::string& text, const std::string& part) {
     return result.append(text, from);
 }
 
-// A field holding a separator of the line, or opening with a quote, comes
-// only from quoting in a hand-edited file. Written back as it stands it
-// would cut the line elsewhere, and the program could not read its own file.
-bool writableField(const std::string& field) {
-    return field.find_first_of(".;=") == std::string::npos && !field.starts_with('"');
+constexpr char kFilePrefix[] = "msg";
+constexpr char kFileSuffix[] = ".mp3";
+
+// Whether the five fields, joined as the writer joins them, are how the
+// line stands. Not so when quoting was used: the writer drops the quotes.
+bool standsUnquoted(const std::string& value, const std::vector<std::string>& fields) {
+    std::string joined = fields[0];
+    for (std::size_t i = 1; i < 5; ++i) {
+        joined += "." + fields[i];
+    }
+    return value.starts_with(joined) &&
+           (value.size() == joined.size() || value[joined.size()] == '.');
+}
+
+// Why the five fields would not be written back as they stand, or nullopt.
+std::optional<std::string> writeBackProblem(const std::string& value,
+                                            const std::vector<std::string>& fields) {
+    if (!standsUnquoted(value, fields)) {
+        return std::string("поля взяты в кавычки");
+    }
+    // Written back, these would cut the setting elsewhere.
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (fields[i].find_first_of(";=") != std::string::npos) {
+            return "поле «" + fields[i] + "» содержит «;» или «=»";
+        }
+    }
+    // The start cell "hour:minute" is cut at its first two ":" when written.
+    if (fields[2].find(':') != std::string::npos || fields[3].find(':') != std::string::npos) {
+        return "час «" + fields[2] + "» или минута «" + fields[3] + "» содержит «:»";
+    }
+    // The writer takes the file number as the file cell without any "msg".
+    if (fields[4].find(kFilePrefix) != std::string::npos) {
+        return "номер файла «" + fields[4] + "» содержит «msg»";
+    }
+    return std::nullopt;
+}
+
+ScheduleLineRead refused(const std::string& value, const std::string& why) {
+    return {std::nullopt, "строка расписания «" + value + "»: " + why};
 }
 
 }  // namespace
 
-std::optional<ScheduleRow> ScheduleRowFromEvent(const std::string& value) {
+ScheduleLineRead ScheduleRowFromEvent(const std::string& value) {
     const std::vector<std::string> fields = SplitToList('.', value);
-    if (fields.size() < 5 || !std::all_of(fields.begin(), fields.begin() + 5, writableField)) {
-        return std::nullopt;
-    }
-    const std::optional<std::int32_t> mask = ParseSettingsInt(fields[1]);
+    const std::optional<std::int32_t> mask =
+        fields.size() < 5 ? std::nullopt : ParseSettingsInt(fields[1]);
     if (!mask) {
-        return std::nullopt;
+        return refused(value, "не имеет вида номер.дни.час.минута.файл с целым числом дней");
+    }
+    if (const std::optional<std::string> problem = writeBackProblem(value, fields)) {
+        return refused(value, *problem + ", при записи она изменилась бы");
     }
     ScheduleRow row;
     row[kNumberColumn] = fields[0];
@@ -46,10 +82,10 @@ std::optional<ScheduleRow> ScheduleRowFromEvent(const std::string& value) {
         row[kMondayColumn + day] = (*mask >> day & 1) ? "1" : "0";
     }
     row[kStartColumn] = fields[2] + ":" + fields[3];
-    row[kFileColumn] = "msg" + fields[4] + ".mp3";
+    row[kFileColumn] = kFilePrefix + fields[4] + kFileSuffix;
     row[kFilePlayColumn] = kPlayCellText;
     row[kSourcePlayColumn] = kPlayCellText;
-    return row;
+    return {row, {}};
 }
 
 std::optional<std::string> EventFromScheduleRow(const ScheduleRow& row) {
@@ -67,7 +103,7 @@ std::optional<std::string> EventFromScheduleRow(const ScheduleRow& row) {
     if (start.size() < 2) {
         return std::nullopt;
     }
-    const std::string number = removeAll(removeAll(row[kFileColumn], "msg"), ".mp3");
+    const std::string number = removeAll(removeAll(row[kFileColumn], kFilePrefix), kFileSuffix);
     return row[kNumberColumn] + "." + std::to_string(mask) + "." + start[0] + "." + start[1] + "." +
            number;
 }

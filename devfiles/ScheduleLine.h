@@ -9,14 +9,22 @@
 
 namespace bresk {
 
+// A schedule line as read: its row, or why it is refused.
+struct ScheduleLineRead {
+    std::optional<ScheduleRow> row;
+    std::string refusal;  // Russian, set when there is no row
+};
+
 // The row for an Event value: the number copied, day column c "1" where bit
 // c - 1 of the day mask is set (higher bits ignored), start "hour:minute",
 // file "msg" + file + ".mp3", both play cells "4", no source. Fields after
-// the fifth are ignored. nullopt when there are fewer than five fields, the
-// day mask is not an integer, or one of the five holds ".", ";" or "=" or
-// opens with a quote (only quoting gives such a field), so that every row
-// read can be written back.
-std::optional<ScheduleRow> ScheduleRowFromEvent(const std::string& value);
+// the fifth are ignored. Refused when there are fewer than five fields or
+// the day mask is not an integer, and when EventFromScheduleRow would not
+// give the five fields back as they stand: quoted fields (the writer drops
+// the quotes), a field holding ";" or "=" (it would cut the setting), an
+// hour or minute holding ":" (the start cell is cut there) and a file
+// number holding "msg" (every "msg" of the file cell is removed).
+ScheduleLineRead ScheduleRowFromEvent(const std::string& value);
 
 // The Event value for a row: the day mask sums 2^(c - 1) over the day
 // columns whose integer is above 0; hour and minute are the start cell's

@@ -46,7 +46,9 @@ std::string MissingSettingsFileText(const std::string& deviceRoot);
 // Returns false, touching nothing, when there is no settings file. Throws
 // DeviceIoError when the file cannot be read (a folder in its place
 // included), and SettingsFormatError at the first line whose value does not
-// convert or selects a radio item that does not exist: the lines before it
+// convert, selects a radio item that does not exist, or would be shown and
+// saved otherwise than it stands (a known key's setting quoted or with a
+// second "=", a schedule line its writer would change): the lines before it
 // stay applied, the bad one changes nothing, and the message names the
 // file, the line's number and its text.
 bool ReadSettingsFile(const std::string& deviceRoot, SettingsRecord& record,

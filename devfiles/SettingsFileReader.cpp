@@ -1,5 +1,6 @@
 // Reading the settings file into the settings record and the window.
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <optional>
@@ -95,12 +96,11 @@ Problem addEvent(const std::string& value, SettingsFileSink& sink) {
     if (sink.scheduleRowCount() >= kMaxScheduleEntries) {
         return std::nullopt;  // the table is full: later entries are ignored
     }
-    const std::optional<ScheduleRow> row = ScheduleRowFromEvent(value);
-    if (!row) {
-        return "строка расписания «" + value +
-               "» не имеет вида номер.дни.час.минута.файл с целым числом дней";
+    const ScheduleLineRead read = ScheduleRowFromEvent(value);
+    if (!read.row) {
+        return read.refusal;
     }
-    sink.addScheduleRow(*row);
+    sink.addScheduleRow(*read.row);
     return std::nullopt;
 }
 
@@ -126,6 +126,12 @@ Problem applySetting(const std::string& key, const std::string& value, SettingsR
     return key == kEventKey ? addEvent(value, sink) : std::nullopt;
 }
 
+bool isKnownKey(const std::string& key) {
+    const auto named = [&](const auto& rule) { return key == rule.key; };
+    return std::ranges::any_of(kIntKeys, named) || std::ranges::any_of(kBoolKeys, named) ||
+           std::ranges::any_of(kTextKeys, named) || key == kEventKey;
+}
+
 // A line holding ";": the setting is the text before the first ";".
 Problem applyLine(const std::string& line, SettingsRecord& record, SettingsFileSink& sink) {
     const std::string setting = SplitToList(';', line).front();
@@ -133,9 +139,19 @@ Problem applyLine(const std::string& line, SettingsRecord& record, SettingsFileS
         return std::nullopt;
     }
     const std::vector<std::string> items = SplitToList('=', setting);
-    // A quoted key can swallow the "="; such a key is unknown anyway.
+    const std::string& key = items.front();
     const std::string value = items.size() > 1 ? items[1] : std::string();
-    return applySetting(items.front(), value, record, sink);
+    // The file's form is key, "=", value, ";" taken as they stand. Quoting
+    // or a second "=" makes the program's reading differ from that form:
+    // it would show and save another value than the device reads
+    // (IPAddr="10=0.0.1"; shown as 10=0.0.1, saved unquoted and read back as
+    // 10), so such a line is refused.
+    if (isKnownKey(key) && line.substr(0, line.find(';')) != key + "=" + value) {
+        return "ключ " + key +
+               " записан с кавычками или со вторым «=»: прибор может прочесть строку иначе, чем "
+               "программа её покажет и запишет";
+    }
+    return applySetting(key, value, record, sink);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
         c.rgSheduleMsg = 1;
         return c;
     }
-    static ScheduleRow row(const char* event) { return ScheduleRowFromEvent(event).value(); }
+    static ScheduleRow row(const char* event) { return ScheduleRowFromEvent(event).row.value(); }
 
     TempDir dir;
     std::vector<std::string> actions;

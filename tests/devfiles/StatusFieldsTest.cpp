@@ -61,24 +61,15 @@ TEST(FirmwareBuildOf, JudgesOnlyBuildDatesTheCalendarHas) {
         const char* value;
         FirmwareBuild build;
     } cases[] = {
-        {"24.3.0", FirmwareBuild::Unreadable},
-        {"24.3.1", FirmwareBuild::Current},
-        {"24.3.31", FirmwareBuild::Current},
-        {"24.3.32", FirmwareBuild::Unreadable},
-        {"24.3.255", FirmwareBuild::Unreadable},
-        {"24.3.256", FirmwareBuild::Unreadable},
-        {"21.3.257", FirmwareBuild::Unreadable},
-        {"24.0.1", FirmwareBuild::Unreadable},
-        {"24.12.1", FirmwareBuild::Current},
-        {"24.13.1", FirmwareBuild::Unreadable},
-        {"21.268.1", FirmwareBuild::Unreadable},
-        {"22.524.7", FirmwareBuild::Unreadable},
-        {"2.2.257", FirmwareBuild::Unreadable},
-        {"22.2.24", FirmwareBuild::Current},
-        {"22.2.23", FirmwareBuild::Outdated},
-        {"24.2.29", FirmwareBuild::Current},
-        {"23.2.29", FirmwareBuild::Unreadable},
-        {"21.2.29", FirmwareBuild::Unreadable},
+        {"24.3.0", FirmwareBuild::Unreadable},   {"24.3.1", FirmwareBuild::Current},
+        {"24.3.31", FirmwareBuild::Current},     {"24.3.32", FirmwareBuild::Unreadable},
+        {"24.3.255", FirmwareBuild::Unreadable}, {"24.3.256", FirmwareBuild::Unreadable},
+        {"21.3.257", FirmwareBuild::Unreadable}, {"24.0.1", FirmwareBuild::Unreadable},
+        {"24.12.1", FirmwareBuild::Current},     {"24.13.1", FirmwareBuild::Unreadable},
+        {"21.268.1", FirmwareBuild::Unreadable}, {"22.524.7", FirmwareBuild::Unreadable},
+        {"2.2.257", FirmwareBuild::Unreadable},  {"22.2.24", FirmwareBuild::Current},
+        {"22.2.23", FirmwareBuild::Outdated},    {"24.2.29", FirmwareBuild::Current},
+        {"23.2.29", FirmwareBuild::Unreadable},  {"21.2.29", FirmwareBuild::Unreadable},
         {"00.2.29", FirmwareBuild::Outdated},  // 2000 was a leap year
     };
     for (const auto& c : cases) {

@@ -9,12 +9,20 @@
 
 namespace bresk::test {
 
+// A folder in memory where the system has one, else the temporary folder:
+// for tests that write device files hundreds of times, since every device
+// file write is flushed to the disk.
+inline std::filesystem::path MemoryTempBase() {
+    std::error_code ec;
+    return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                         : std::filesystem::temp_directory_path();
+}
+
 class TempDir {
 public:
-    TempDir() {
+    explicit TempDir(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
         std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("bresk-test-" + std::to_string(random()) + std::to_string(random()));
+        path_ = base / ("bresk-test-" + std::to_string(random()) + std::to_string(random()));
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
