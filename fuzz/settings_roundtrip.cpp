@@ -79,6 +79,11 @@ bool plainField(const std::string& field) {
     return plainValue(field) && field.find('.') == std::string::npos;
 }
 
+// The hour and minute also hold no ":", where the start cell is cut.
+bool plainTimeField(const std::string& field) {
+    return plainField(field) && field.find(':') == std::string::npos;
+}
+
 std::string fileNumber(const ScheduleRow& r) {
     const std::string& cell = r[bresk::kFileColumn];
     return cell.substr(3, cell.size() - 3 - 4);
@@ -87,8 +92,9 @@ std::string fileNumber(const ScheduleRow& r) {
 bool plainRow(const ScheduleRow& r) {
     const std::vector<std::string> start = bresk::SplitToList(':', r[bresk::kStartColumn]);
     const std::string number = fileNumber(r);
-    return plainField(r[bresk::kNumberColumn]) && start.size() >= 2 && plainField(start[0]) &&
-           plainField(start[1]) && plainField(number) && number.find("msg") == std::string::npos;
+    return plainField(r[bresk::kNumberColumn]) && start.size() >= 2 && plainTimeField(start[0]) &&
+           plainTimeField(start[1]) && plainField(number) &&
+           number.find("msg") == std::string::npos;
 }
 
 bool plainControls(const SettingsControls& c) {

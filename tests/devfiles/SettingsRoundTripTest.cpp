@@ -90,9 +90,9 @@ std::string savedLine(const std::vector<std::string>& lines, const std::string& 
 TEST_F(SettingsRoundTrip, EachLineIsShownAndSavedAsTheDeviceReadsItOrRefused) {
     const struct {
         const char* line;
-        const char* key;     // the setting the line sets
-        const char* shown;   // its control's text or schedule cells; nullptr: refused
-        const char* saved;   // what a save then writes for the key
+        const char* key;    // the setting the line sets
+        const char* shown;  // its control's text or schedule cells; nullptr: refused
+        const char* saved;  // what a save then writes for the key
     } cases[] = {
         {"GW=\";\";", "GW", nullptr, "GW=3.3.3.3;"},
         {"IPAddr=\"10=0.0.1\";", "IPAddr", nullptr, "IPAddr=1.1.1.1;"},
@@ -131,9 +131,9 @@ TEST_F(SettingsRoundTrip, EachLineIsShownAndSavedAsTheDeviceReadsItOrRefused) {
             EXPECT_EQ(shown(r, c.key), c.shown) << c.line;
             EXPECT_FALSE(r.sink.controls.tangenta) << c.line << ": the file is read to its end";
         } else {
-            EXPECT_NE(r.refusal.find(", строка " + std::to_string(kBaseLines + 1) + " «" + c.line +
-                                     "»"),
-                      std::string::npos)
+            EXPECT_NE(
+                r.refusal.find(", строка " + std::to_string(kBaseLines + 1) + " «" + c.line + "»"),
+                std::string::npos)
                 << r.refusal;
             EXPECT_TRUE(r.sink.controls.tangenta) << c.line << ": nothing after it is read";
         }
@@ -146,7 +146,7 @@ TEST_F(SettingsRoundTrip, EachLineIsShownAndSavedAsTheDeviceReadsItOrRefused) {
 // schedule, and a text setting or a schedule line goes back to the device
 // as it stood.
 TEST_F(SettingsRoundTrip, EveryFileTheReaderTakesIsSavedAsItWasShown) {
-    const char* keys[] = {"IPAddr", "GW",    "UsrMsg",  "DHCP",  "SilentAlarmEn",
+    const char* keys[] = {"IPAddr",  "GW",    "UsrMsg",  "DHCP",  "SilentAlarmEn",
                           "ResetSV", "Event", "Unknown", "Ipaddr"};
     const char* values[] = {
         "",
