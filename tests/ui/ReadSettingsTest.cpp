@@ -238,8 +238,19 @@ TEST_F(ReadSettings, WithoutAnyDeviceTheReadCommandWarnsAndReadsNothing) {
 
 TEST_F(ReadSettings, AValueThatDoesNotConvertEndsTheReadAtItsLine) {
     const char* badLines[] = {
-        "UsrMsg=7;",         "MicSt=two;",       "SilentAlarmEn=yes;", "DHCP=-1;",
-        "Event=1.31.06.00;", "Event=1.x.6.0.1;", "SDmp3=5; remark",    "ResetSV=1.5;",
+        "UsrMsg=7;",
+        "MicSt=two;",
+        "SilentAlarmEn=yes;",
+        "DHCP=-1;",
+        "Event=1.31.06.00;",
+        "Event=1.x.6.0.1;",
+        "SDmp3=5; remark",
+        "ResetSV=1.5;",
+        // Lines a save would change: the device reads them otherwise.
+        "GW=\";\";",
+        "IPAddr=\"10=0.0.1\";",
+        "Event=1.31.6:30.00.1;",
+        "Event=1.31.6.30.msg2;",
     };
     for (const char* bad : badLines) {
         writeSettings(std::string("UsrMsg=1;\r\nEvent=1.31.06.00.1;\r\n") + bad +
