@@ -10,6 +10,9 @@
 #   cmake --install <build> --prefix <folder> --strip
 #
 # fills <folder> with one self-contained program folder.
+#
+# bresk_qt_russian_translation(out): the path of Qt's qtbase_ru.qm, for a
+# test program that needs it beside it too.
 include_guard(GLOBAL)
 
 # The compiler's own copy of a run-time library, as the linker would take it.
@@ -26,7 +29,7 @@ endfunction()
 
 # Qt's Russian translation: in the kit, else the host Qt's (the .qm files
 # are the same on every system).
-function(_bresk_qt_russian_translation out)
+function(bresk_qt_russian_translation out)
   get_filename_component(kit "${Qt6_DIR}/../../.." ABSOLUTE)
   find_file(BRESK_QTBASE_RU qtbase_ru.qm
     PATHS "${kit}/translations" /usr/share/qt6/translations
@@ -92,6 +95,6 @@ function(bresk_install_windows_program target)
   endforeach()
   add_custom_target(${target}_deploy_libraries ALL DEPENDS ${stripped})
 
-  _bresk_qt_russian_translation(translation)
+  bresk_qt_russian_translation(translation)
   install(FILES "${translation}" DESTINATION .)
 endfunction()

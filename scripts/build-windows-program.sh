@@ -9,7 +9,7 @@
 #
 # BUILD_DIR defaults to build-windows in the source tree. It receives
 #   deploy/                                       the program folder
-#   bresk5-configurator-<version>-setup.exe       the installer (NSIS)
+#   bresk5-configurator-<version>.msi             the installer
 #   bresk5-configurator-<version>-portable.zip    the folder, to unpack anywhere
 # BRESK_QT_WINDOWS names a ready Qt kit (see get-qt-windows.sh); BRESK_JOBS
 # sets the build jobs (2).
@@ -22,9 +22,9 @@ build_dir=$(cd "$build_dir" && pwd)
 jobs=${BRESK_JOBS:-2}
 started=$SECONDS
 
-for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres makensis zip; do
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wixl wixl-heat zip; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "$tool not found: install the Debian packages mingw-w64, nsis and zip" >&2
+        echo "$tool not found: install the Debian packages mingw-w64, wixl and zip" >&2
         exit 1
     fi
 done
@@ -60,20 +60,17 @@ if [ -n "$unstripped" ]; then
     exit 1
 fi
 
-# The uninstaller removes the files of this folder and nothing else.
-uninstall_list=$build_dir/uninstall-files.nsh
-{
-    (cd "$deploy" && find . -type f | LC_ALL=C sort) |
-        sed 's|^\./||; s|/|\\|g; s|.*|  Delete "$INSTDIR\\&"|'
-    (cd "$deploy" && find . -mindepth 1 -type d | LC_ALL=C sort -r) |
-        sed 's|^\./||; s|/|\\|g; s|.*|  RMDir "$INSTDIR\\&"|'
-} >"$uninstall_list"
-
-installer=$build_dir/bresk5-configurator-$version-setup.exe
-makensis -V2 -DVERSION="$version" -DDEPLOY_DIR="$deploy" -DUNINSTALL_LIST="$uninstall_list" \
-    -DICON="$source_dir/resources/icons/bresk5-configurator.ico" \
-    -DSIZE_KB="$(du -sk "$deploy" | cut -f1)" -DOUT_FILE="$installer" \
-    "$source_dir/packaging/bresk5-configurator.nsi"
+# The installer lists the folder's files, so that an uninstall removes
+# them and nothing else.
+files_wxs=$build_dir/program-files.wxs
+(cd "$build_dir" && find deploy -type f | LC_ALL=C sort |
+    wixl-heat --prefix deploy/ --directory-ref INSTALLDIR --component-group ProgramFiles \
+        --var var.DeployDir --win64) >"$files_wxs"
+# wixl takes the files it packs by paths relative to the build folder.
+installer=$build_dir/bresk5-configurator-$version.msi
+cp "$source_dir/resources/icons/bresk5-configurator.ico" "$build_dir/program.ico"
+(cd "$build_dir" && wixl -a x64 -D Win64=yes -D Version="$version" -D DeployDir=deploy \
+    -D Icon=program.ico -o "$installer" "$source_dir/packaging/bresk5-configurator.wxs" "$files_wxs")
 
 # The zip unpacks into a folder named with the version.
 portable=$build_dir/bresk5-configurator-$version-portable.zip

@@ -18,7 +18,7 @@ cmake --build build -j"$(nproc)"
 bash scripts/cross-compile-windows.sh build-mingw
 bash scripts/build-windows-program.sh build-windows
 (cd build && ctest --output-on-failure -j"$(nproc)")
-bash scripts/test-windows-under-wine.sh build-wine-tests
+bash scripts/test-windows-under-wine.sh build-wine-tests build-windows
 bash scripts/check-package.sh build
 bash scripts/test-real-udisks2.sh build
 bash scripts/run-sanitized-tests.sh build-asan
