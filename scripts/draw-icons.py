@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the program's 16 x 16 pictures (image list and window icon) as PNG
 files with alpha, using only the standard library, and the window icon in
-the sizes a desktop menu asks for (hicolor/<N>x<N>/apps/).
+the sizes a desktop menu asks for (hicolor/<N>x<N>/apps/) and, in the same
+sizes, as the Windows program's icon (bresk5-configurator.ico).
 
 Usage: draw-icons.py [output folder]   (default: resources/icons)
 """
@@ -194,6 +195,18 @@ PICTURES = {
 APP_ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 
 
+def ico_bytes(images):
+    """An ICO file holding PNG images (read by Windows Vista and later)."""
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    entries, data = b"", b""
+    for size, png in images:
+        side = size % 256  # 0 means 256
+        entries += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(png), offset + len(data))
+        data += png
+    return header + entries + data
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "resources", "icons")
@@ -201,11 +214,14 @@ def main():
     for name, draw in PICTURES.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(png_bytes(render(draw())))
-    for size in APP_ICON_SIZES:
+    app_icons = [(size, png_bytes(render(app(), size))) for size in APP_ICON_SIZES]
+    for size, png in app_icons:
         folder = os.path.join(out, "hicolor", f"{size}x{size}", "apps")
         os.makedirs(folder, exist_ok=True)
         with open(os.path.join(folder, "bresk5-configurator.png"), "wb") as f:
-            f.write(png_bytes(render(app(), size)))
+            f.write(png)
+    with open(os.path.join(out, "bresk5-configurator.ico"), "wb") as f:
+        f.write(ico_bytes(app_icons))
 
 
 if __name__ == "__main__":

@@ -8,10 +8,18 @@
 # device search, the factory restore byte for byte and a restore onto a
 # full disk.
 #
-#   scripts/test-windows-under-wine.sh [BUILD_DIR]
+# Last, the Windows program as a user runs it: its installer installed
+# silently, the installed program started on Xvfb against the faked drives
+# (no device, the device, a device with broken folders, a save driven with
+# xdotool), each step's screen saved in BUILD_DIR/screenshots, and the
+# silent uninstall.
+#
+#   scripts/test-windows-under-wine.sh [BUILD_DIR [PROGRAM_BUILD_DIR]]
 #
 # BUILD_DIR defaults to build-wine-tests in the source tree; GoogleTest is
-# built once into BUILD_DIR/googletest. BRESK_JOBS sets the build jobs (2).
+# built once into BUILD_DIR/googletest. PROGRAM_BUILD_DIR (build-windows)
+# holds the installer of scripts/build-windows-program.sh. Qt for Windows
+# comes from scripts/get-qt-windows.sh. BRESK_JOBS sets the build jobs (2).
 # Exact free space and the full disk need small tmpfs mounts, so root; as
 # another user those checks are skipped with the reason.
 set -euo pipefail
@@ -20,12 +28,13 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-$source_dir/build-wine-tests}
 mkdir -p "$build_dir"
 build_dir=$(cd "$build_dir" && pwd)
+program_dir=${2:-$source_dir/build-windows}
 jobs=${BRESK_JOBS:-2}
 started=$SECONDS
 
-for tool in wine wineserver x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres; do
+for tool in wine wineserver x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres Xvfb xdotool import; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "$tool not found: install the Debian packages wine, wine64 and mingw-w64" >&2
+        echo "$tool not found: install the Debian packages wine, wine64, mingw-w64, xvfb, xdotool and imagemagick" >&2
         exit 1
     fi
 done
@@ -36,13 +45,14 @@ export WINEPREFIX
 WINEPREFIX=$(mktemp -d /tmp/bresk-wine.XXXXXX)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono or Gecko prompts
 drives=$WINEPREFIX/drives
-prefix_job=
+prefix_job= xvfb_pid=
 
 cleanup() {
     [ -z "$prefix_job" ] || kill "$prefix_job" 2>/dev/null || true
-    wait
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    wait
     for drive in "$drives"/*; do
         ! mountpoint -q "$drive" || umount "$drive" || true
     done
@@ -123,6 +133,19 @@ prepare_prefix() {
     wine wineboot
 }
 
+# Every Wine program of the step shares one X display: the program's own
+# windows are drawn there, and Wine's desktop is made once for all.
+# Started from a subshell, so that no "wait" of this script waits for it.
+(Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WINEPREFIX/display" \
+    >"$WINEPREFIX/xvfb.log" 2>&1 & echo $! >"$WINEPREFIX/xvfb.pid")
+xvfb_pid=$(cat "$WINEPREFIX/xvfb.pid")
+for _ in $(seq 50); do
+    [ ! -s "$WINEPREFIX/display" ] || break
+    sleep 0.1
+done
+[ -s "$WINEPREFIX/display" ] || { cat "$WINEPREFIX/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$(head -n 1 "$WINEPREFIX/display")
+
 # Made while the build runs: making a prefix mostly waits.
 prepare_prefix </dev/null >"$WINEPREFIX/prepare.log" 2>&1 &
 prefix_job=$!
@@ -159,8 +182,10 @@ build_googletest() {
 }
 
 build_googletest
+export BRESK_QT_WINDOWS_KIT
+BRESK_QT_WINDOWS_KIT=$(bash "$source_dir/scripts/get-qt-windows.sh" | tail -n 1)
 cd "$source_dir"
-logged cmake --preset wine-tests -B "$build_dir" -DBRESK_MINGW_EXTRA_ROOT="$gtest_prefix"
+logged cmake --preset wine-tests -B "$build_dir" -DBRESK_MINGW_EXTRA_ROOT="$gtest_prefix;$BRESK_QT_WINDOWS_KIT"
 logged cmake --build "$build_dir" --parallel "$jobs"
 built=$SECONDS
 echo "Windows build for Wine: $((built - started)) s"
@@ -179,9 +204,19 @@ echo "Wine prefix with faked drives: ready $((SECONDS - built)) s after the buil
 
 failures=0
 
+# The window's suites load Qt's libraries and plugins from the kit and the
+# compiler's run-time beside them, and draw offscreen.
+runtime_dir() {  # runtime_dir DLL: the folder of the compiler's copy, Windows form
+    winepath -w "$(dirname "$(readlink -f "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")")")"
+}
+suite_path="$(winepath -w "$BRESK_QT_WINDOWS_KIT/bin");$(runtime_dir libstdc++-6.dll);$(
+    runtime_dir libwinpthread-1.dll)"
+suite_plugins=$(winepath -w "$BRESK_QT_WINDOWS_KIT/plugins")
+
 run_suite() {  # run_suite EXE: its whole output into EXE.wine.log, without CRs
     local log=$1.wine.log
-    if wine "$1" 2>&1 | tr -d '\r' >"$log"; then
+    if WINEPATH=$suite_path QT_PLUGIN_PATH=$suite_plugins QT_QPA_PLATFORM=offscreen \
+        wine "$1" 2>&1 | tr -d '\r' >"$log"; then
         echo ok >"$log.status"
     else
         echo failed >"$log.status"
@@ -279,36 +314,45 @@ check_device_entries() {
     expect_line "device search passes D: over and finds E:" '^E:\\$' "$(tool locate)"
 }
 
-check_restore() {
-    local e=$drives/e status=0
-    tool restore 'E:\' >/dev/null || status=$?
-    if [ "$status" -ne 0 ]; then
-        fail "factory restore onto E:" "exit status $status"
-        return
-    fi
-    local name mismatches=()
+# The device's factory files on E:, as a restore leaves them.
+check_factory_files() {  # check_factory_files WHO: the tool or the program
+    local e=$drives/e name mismatches=()
     for name in FACTORY/alarm1.mp3 FACTORY/alarm2.mp3 FACTORY/test.mp3 BRS_MSG/msg.mp3; do
         cmp -s "$source_dir/resources/audio/${name#*/}" "$e/$name" || mismatches+=("$name")
     done
     if [ ${#mismatches[@]} -eq 0 ]; then
-        pass "factory messages on E: byte for byte from the program's resources"
+        pass "$1: factory messages on E: byte for byte from the program's resources"
     else
-        fail "factory messages on E: byte for byte from the program's resources" "${mismatches[@]}"
+        fail "$1: factory messages on E: byte for byte from the program's resources" "${mismatches[@]}"
     fi
-    if printf '%s\r\n' "Настройки Бреск-5 ПУО." "UsrMsg=0;" "SilentAlarmEn=1;" "CtrlLineOpvEn=1;" \
-        "MicSt=0;" "Tangenta=1;" "DHCP=1;" "IPAddr=0.0.0.0;" "NetMask=0.0.0.0;" "GW=0.0.0.0;" \
-        "DNS1=0.0.0.0;" "SDmp3=0;" "FRjEn=0;" "ResetSV=0;" | cmp -s - "$e/BRS_CNFG/CNFG.TXT"; then
-        pass "factory settings file on E:"
+    if factory_settings | cmp -s - "$e/BRS_CNFG/CNFG.TXT"; then
+        pass "$1: factory settings file on E:"
     else
-        fail "factory settings file on E:" "$(od -c "$e/BRS_CNFG/CNFG.TXT" | head -n 5)"
+        fail "$1: factory settings file on E:" "$(od -c "$e/BRS_CNFG/CNFG.TXT" | head -n 5)"
     fi
     local radio clock events kept
     radio=$(grep -c $'^http://.*\r$' "$e/BRS_CNFG/radio.txt" 2>&1 || true)
     clock=$(grep -c '^Date=' "$e/BRS_CNFG/DATATIME.TXT" 2>&1 || true)
     events=$( (find "$e/BRS_EVNT" -mindepth 1 || echo missing) 2>&1 | wc -l)
     kept=$(cat "$e/BRS_MSG/msg2.mp3" 2>&1 || true)
-    expect_line "radio list, clock file, empty schedule folder, the user's message kept" \
+    expect_line "$1: radio list, clock file, empty schedule folder, the user's message kept" \
         "^3 1 0 the user's own message\$" "$radio $clock $events $kept"
+}
+
+factory_settings() {
+    printf '%s\r\n' "Настройки Бреск-5 ПУО." "UsrMsg=0;" "SilentAlarmEn=1;" "CtrlLineOpvEn=1;" \
+        "MicSt=0;" "Tangenta=1;" "DHCP=1;" "IPAddr=0.0.0.0;" "NetMask=0.0.0.0;" "GW=0.0.0.0;" \
+        "DNS1=0.0.0.0;" "SDmp3=0;" "FRjEn=0;" "ResetSV=0;"
+}
+
+check_restore() {
+    local status=0
+    tool restore 'E:\' >/dev/null || status=$?
+    if [ "$status" -ne 0 ]; then
+        fail "factory restore onto E:" "exit status $status"
+        return
+    fi
+    check_factory_files "the tool"
 }
 
 check_full_disk() {
@@ -353,6 +397,196 @@ check_ejection
 check_version
 echo "Windows system layer under Wine: $checks checks, $((checks - checks_failed)) passed," \
     "$checks_failed failed, $checks_skipped skipped"
+
+# --- The program as a user runs it -----------------------------------------
+
+version=$(sed -n 's/^project([A-Za-z0-9]* VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+msi=$program_dir/bresk5-configurator-$version.msi
+install_dir="$WINEPREFIX/drive_c/Program Files/Bresk5 Configurator"
+shots=$build_dir/screenshots
+program_pid=
+
+# The first window whose caption matches, waited for.
+window_named() {  # window_named REGEX [SECONDS]
+    local id _
+    for _ in $(seq $((${2:-30} * 5))); do
+        id=$(xdotool search --name "$1" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
+gone() {  # gone WINDOW: waits until the window is closed
+    local _
+    for _ in $(seq 150); do
+        xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+shot() {  # shot NAME: the screen, once the window has drawn itself
+    sleep 1
+    import -window root "$shots/$1.png"
+}
+
+start_program() {
+    wine "C:\\Program Files\\Bresk5 Configurator\\bresk5-configurator.exe" \
+        >>"$WINEPREFIX/program.log" 2>&1 &
+    program_pid=$!
+}
+
+# The program's exit status into program_exit, once it has ended by itself
+# (run in this shell: only it can wait for the program).
+program_ended() {
+    local _
+    program_exit="still running"
+    for _ in $(seq 150); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            program_exit=0
+            wait "$program_pid" || program_exit=$?
+            return
+        fi
+        sleep 0.2
+    done
+}
+
+# A box of the program: screen saved, answered with a key, closed.
+box() {  # box CAPTION_REGEX SCREENSHOT KEY WHAT
+    local id
+    if ! id=$(window_named "$1" 60); then
+        fail "$4" "no window captioned like $1 appeared" "$(tail -n 5 "$WINEPREFIX/program.log")"
+        shot "$2-missing"
+        return 1
+    fi
+    shot "$2"
+    xdotool key --window "$id" "$3" 2>/dev/null
+    if gone "$id"; then pass "$4"; else fail "$4" "the box did not close on $3"; fi
+}
+
+expect_end() {  # expect_end WHAT
+    program_ended
+    if [ "$program_exit" = 0 ]; then pass "$1"; else fail "$1" "exit status: $program_exit"; fi
+}
+
+# The entry of the program in the list of installed programs.
+uninstall_entry() {
+    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
+        tr -d '\r' | awk '/^HKEY_/ { if (found) exit; block = "" }
+            { block = block $0 "\n" } /DisplayName +REG_SZ +Bresk 5 Configurator$/ { found = 1 }
+            END { if (found) printf "%s", block }'
+}
+
+shortcut() {
+    find "$WINEPREFIX/drive_c" -name 'Bresk 5 Configurator.lnk' | head -n 1
+}
+
+check_install() {
+    local status=0
+    wine msiexec /i "$(winepath -w "$msi")" /qn || status=$?
+    if [ "$status" -ne 0 ]; then
+        fail "silent install of $(basename "$msi")" "msiexec exit status $status"
+        return 1
+    fi
+    if diff -r "$program_dir/deploy" "$install_dir" >/dev/null; then
+        pass "installed into Program Files: the program folder, file for file"
+    else
+        fail "installed into Program Files: the program folder, file for file" \
+            "$(diff -r "$program_dir/deploy" "$install_dir" 2>&1 | head -n 5)"
+    fi
+    local entry
+    entry=$(uninstall_entry)
+    expect_line "listed among installed programs with its version" "DisplayVersion +REG_SZ +$version\$" "$entry"
+    expect_line "listed among installed programs with its publisher" 'Publisher +REG_SZ +Bresk$' "$entry"
+    expect_line "Start-menu shortcut" 'Bresk 5 Configurator\.lnk$' "$(shortcut)"
+}
+
+check_no_device() {
+    mv "$drives/e/RTime.TXT" "$WINEPREFIX/RTime.TXT"
+    start_program
+    box '^Bresk$' 1-no-device Return "no device: the box, answered"
+    expect_end "no device: the program ends"
+    mv "$WINEPREFIX/RTime.TXT" "$drives/e/RTime.TXT"
+}
+
+check_broken_folders() {
+    rm -rf "$drives/e/BRS_CNFG" "$drives/e/FACTORY"
+    start_program
+    box '^Bresk$' 2-restore-question Return "broken folders: the restore question, answered Yes" &&
+        box '^Bresk$' 3-restored Return "broken folders: the restore announced" &&
+        box '^Bresk$' 4-restore-not-ejected Return "broken folders: the ejection refused, as Wine cannot eject"
+    expect_end "broken folders: the program ends after the restore"
+    check_factory_files "the program"
+}
+
+# btnSave's middle in the window (ui/Form1Ui.cpp: Panel2 at 2,0, the button
+# at 816,519, 136 x 32): without a window manager the window has no frame.
+save_button_x=886 save_button_y=535
+
+check_device_and_save() {
+    local e=$drives/e settings_before
+    settings_before=$(stat -c %i "$e/BRS_CNFG/CNFG.TXT")
+    rm -f "$e/BRS_CNFG/DATATIME.TXT"
+    start_program
+    local main
+    if ! main=$(window_named "ver\. $version\$" 60); then
+        fail "the device: the main window" "no window captioned with the version" \
+            "$(tail -n 5 "$WINEPREFIX/program.log")"
+        shot 5-device-missing
+        return
+    fi
+    shot 5-device
+    expect_line "the device: the caption with the version" "^Бреск 5\. Конфигуратор\.  ver\. $version\$" \
+        "$(xdotool getwindowname "$main")"
+    xdotool mousemove --window "$main" "$save_button_x" "$save_button_y" click 1 2>/dev/null
+    box '^Запись параметров$' 6-save-question Return "save: the question, answered Yes" &&
+        box '^Бреск 5$' 7-save-not-ejected Return "save: the ejection refused, as Wine cannot eject"
+    if factory_settings | cmp -s - "$e/BRS_CNFG/CNFG.TXT" &&
+        [ "$(stat -c %i "$e/BRS_CNFG/CNFG.TXT")" != "$settings_before" ]; then
+        pass "save: the settings file on E: written anew, byte for byte"
+    else
+        fail "save: the settings file on E: written anew, byte for byte" \
+            "$(od -c "$e/BRS_CNFG/CNFG.TXT" | head -n 5)"
+    fi
+    expect_line "save: the clock file on E:" '^Date=' "$(cat "$e/BRS_CNFG/DATATIME.TXT" 2>&1)"
+    # Closed as a user closes it: a click into the window, then Alt+F4.
+    xdotool mousemove --window "$main" 600 560 click 1 2>/dev/null
+    xdotool key alt+F4 2>/dev/null
+    expect_end "the device: the program ends when its window is closed"
+}
+
+check_uninstall() {
+    local status=0
+    wine msiexec /x "$(winepath -w "$msi")" /qn || status=$?
+    if [ "$status" -eq 0 ] && [ ! -e "$install_dir" ] && [ -z "$(uninstall_entry)" ] &&
+        [ -z "$(shortcut)" ]; then
+        pass "silent uninstall: files, folder, shortcut and list entry gone"
+    else
+        fail "silent uninstall: files, folder, shortcut and list entry gone" "msiexec exit status $status" \
+            "$(find "$install_dir" 2>&1 | head -n 5)" "$(shortcut)" "$(uninstall_entry | head -n 3)"
+    fi
+}
+
+program_checks=$checks program_failed=$checks_failed
+echo "The Windows program under Wine, as a user runs it:"
+if [ ! -f "$msi" ]; then
+    fail "the installer" "$msi not found: run scripts/build-windows-program.sh first"
+else
+    rm -rf "$shots"
+    mkdir -p "$shots"
+    if check_install; then
+        check_no_device
+        check_broken_folders
+        check_device_and_save
+        check_uninstall
+    fi
+fi
+echo "The Windows program under Wine: $((checks - program_checks)) checks," \
+    "$((checks_failed - program_failed)) failed; screenshots in $shots"
 
 echo "Wine step: $((SECONDS - started)) s, of which the build $((built - started)) s"
 if [ "$failures" -ne 0 ] || [ "$checks_failed" -ne 0 ]; then

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "device/DeviceIoError.h"
+#include "tests/support/LetterCase.h"
 #include "tests/ui/FormFixture.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FontColor.h"
@@ -13,6 +14,7 @@
 using bresk::DialogButtons;
 using bresk::DialogKind;
 using bresk::PathUtf8;
+using bresk::test::AsDiskCompares;
 using bresk::test::FormFixture;
 namespace fs = std::filesystem;
 
@@ -179,7 +181,11 @@ TEST_F(MessageFiles, EachPlayButtonPlaysItsDeviceFile) {
     for (const auto& [button, file] : buttons) {
         opener.opened.clear();
         control<PlayButton>(button)->click();
-        EXPECT_EQ(opener.opened, std::vector<std::string>{PathUtf8(device.path() / file)})
+        // The device's spelling of the folder or the program's, as the disk
+        // compares names.
+        ASSERT_EQ(opener.opened.size(), 1u) << button;
+        EXPECT_EQ(AsDiskCompares(device.path(), opener.opened.front()),
+                  AsDiskCompares(device.path(), PathUtf8((device.path() / file).make_preferred())))
             << button;
     }
     EXPECT_TRUE(dialogs.shown.empty());

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "tests/support/FakeServices.h"
+#include "tests/support/PathText.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/SimDevice.h"
 #include "ui/CheckGroup.h"
@@ -23,6 +24,7 @@
 
 using bresk::DialogButtons;
 using bresk::DialogKind;
+using bresk::test::kSeparator;
 using bresk::test::ShownDialog;
 namespace fs = std::filesystem;
 
@@ -296,8 +298,8 @@ TEST_F(ReadSettings, AMissingSettingsFileEndsTheProgram) {
     shownForm();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].caption, " ");
-    EXPECT_EQ(dialogs.shown[0].text,
-              "Файл " + root() + "brs_cnfg/CNFG.TXT не существует. Приложение будет закрыто.");
+    EXPECT_EQ(dialogs.shown[0].text, "Файл " + root() + "brs_cnfg" + kSeparator +
+                                         "CNFG.TXT не существует. Приложение будет закрыто.");
     EXPECT_EQ(dialogs.shown[0].kind, DialogKind::Information);
     EXPECT_EQ(dialogs.shown[0].buttons, DialogButtons::Ok);
     EXPECT_EQ(selected("rgAlarmMsg"), -1) << "nothing was read";

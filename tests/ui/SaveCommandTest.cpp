@@ -104,8 +104,10 @@ protected:
     fs::path device(const std::string& path) { return sim.root("E") / path; }
     // A file on the PC with its content.
     std::string pcFile(const std::string& name, const std::string& content) {
-        writeFile(pc.path() / name, content);
-        return bresk::PathUtf8(pc.path() / name);
+        // The name is UTF-8; a plain narrow string would be read in the
+        // Windows code page.
+        writeFile(pc.path() / bresk::Utf8Path(name), content);
+        return bresk::PathUtf8(pc.path() / bresk::Utf8Path(name));
     }
     void choose(const char* editor, const std::string& path) {
         chooser.next = path;

@@ -33,8 +33,21 @@ QStringList entriesOf(const QComboBox* list) {
 
 }  // namespace
 
+// Drives of the simulated PC are folders; Windows knows a drive by its
+// letter, and there the disk list takes drive roots only.
+[[maybe_unused]] constexpr char kFoldersAreNoDrives[] =
+    "the disk list takes drive roots only, on Windows drive letters; a simulated drive there is "
+    "a folder of C:";
+
 class SdCardChoice : public FormFixture {
 protected:
+    void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << kFoldersAreNoDrives;
+#endif
+        FormFixture::SetUp();
+    }
+
     // A drive of the simulated PC; its drive string.
     std::string addDrive(const std::string& name, const std::string& ini) {
         fs::create_directories(simFolder.path() / name / "root");
@@ -63,12 +76,20 @@ protected:
         control<QToolButton>("bAddShedule")->click();
     }
 
-    RadioGroup* storage() { return control<RadioGroup>("rgSheduleMsg"); }
-    QComboBox* disks() { return control<QComboBox>("cbDisk"); }
-    SheduleGrid* grid() { return control<SheduleGrid>("gridShedule"); }
+    RadioGroup* storage() {
+        return control<RadioGroup>("rgSheduleMsg");
+    }
+    QComboBox* disks() {
+        return control<QComboBox>("cbDisk");
+    }
+    SheduleGrid* grid() {
+        return control<SheduleGrid>("gridShedule");
+    }
 
     // Whether entry 1's file cell shows red on the screen now.
-    bool fileCellRed() { return paintedCell(form(), grid(), bresk::kFileColumn, 1).red > 5; }
+    bool fileCellRed() {
+        return paintedCell(form(), grid(), bresk::kFileColumn, 1).red > 5;
+    }
 
     // Clicks entry 1's file play cell; what was opened or said.
     std::string playFile() {
@@ -170,6 +191,9 @@ TEST_F(SdCardChoice, RefreshKeepsTheChosenDiskByItsText) {
 // The simulated PC of the demonstration: the card F and the flash disk G are
 // offered, the device E never.
 TEST(SdCardChoiceOnTheDemoSystem, OffersTheCardAndTheFlashDisk) {
+#ifdef _WIN32
+    GTEST_SKIP() << kFoldersAreNoDrives;
+#endif
     bresk::test::qtApplication();
     bresk::test::SimDevice sim;
     bresk::test::FakeServiceSet fakes;

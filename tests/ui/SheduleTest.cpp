@@ -8,6 +8,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include "tests/support/PathText.h"
 #include "tests/ui/FormFixture.h"
 #include "tests/ui/SheduleProbe.h"
 #include "ui/FileNameEdit.h"
@@ -407,7 +408,8 @@ TEST_F(Shedule, TheMouseTogglesDaysOpensEditorsAndPlays) {
               std::vector<std::string>{bresk::PathUtf8(device.path() / "BRS_EVNT" / "msg1.mp3")});
     clickCell(bresk::kFilePlayColumn, 2);
     clickCell(bresk::kSourcePlayColumn, 2);
-    const std::string folder = bresk::PathUtf8(device.path() / "BRS_EVNT") + "/";
+    const std::string folder =
+        bresk::PathUtf8(device.path() / "BRS_EVNT") + bresk::test::kSeparator;
     EXPECT_EQ(dialogs.texts(),
               (std::vector<std::string>{"Файл " + folder + "msg2.mp3 не существует.",
                                         "Файл не выбран."}));
