@@ -82,8 +82,8 @@ int groupHeight(const QGroupBox* group) {
                                                           : QStyle::PM_IndicatorHeight,
                                                     nullptr, item)});
     }
-    return inside.top() + margins.top() + static_cast<int>(items.size()) * line +
-           margins.bottom() + group->height() - inside.bottom() - 1;
+    return inside.top() + margins.top() + static_cast<int>(items.size()) * line + margins.bottom() +
+           group->height() - inside.bottom() - 1;
 }
 
 // The width a group needs for its title and items; a help button in its
@@ -99,8 +99,8 @@ int groupWidth(const QGroupBox* group, const QToolButton* help = nullptr) {
     for (const QAbstractButton* item : itemsOf(group)) {
         needed = std::max(needed, left + itemWidth(item) + right);
         if (besideHelp) {  // the item lies as wide as its whole text, blanks included
-            needed = std::max(needed, left + item->sizeHint().width() + kMinGap + help->width() +
-                                          kHelpMargin);
+            needed = std::max(
+                needed, left + item->sizeHint().width() + kMinGap + help->width() + kHelpMargin);
         }
     }
     QStyleOptionGroupBox option;
@@ -150,8 +150,8 @@ void Form1Ui::fitToTexts() {
 }
 
 void Form1Ui::fitTopBand() {
-    const QList<QLabel*> labels{lblAlarm1, lblAlarm2, lblUserMsg, lblUserMsg1, lblUserMsg2,
-                                lblTestMsg};
+    const QList<QLabel*> labels{lblAlarm1,   lblAlarm2,   lblUserMsg,
+                                lblUserMsg1, lblUserMsg2, lblTestMsg};
     int labelWidth = 0;
     for (QLabel* label : labels) {
         labelWidth = std::max(labelWidth, textWidth(label, label->text()));
@@ -160,9 +160,9 @@ void Form1Ui::fitTopBand() {
         labelWidth = std::max(labelWidth, textWidth(lblUserMsg, caption));
     }
     const std::vector<RowPlace> row =
-        FitRow({slot(rgAlarmMsg, groupWidth(rgAlarmMsg, bHelpAlarmMsg)), slot(lblAlarm1, labelWidth),
-                slot(bSoundAlarm1, 0), slot(fneUserMsg, kMinFileEditorWidth, true),
-                slot(bSoundUserMsgNew, 0)},
+        FitRow({slot(rgAlarmMsg, groupWidth(rgAlarmMsg, bHelpAlarmMsg)),
+                slot(lblAlarm1, labelWidth), slot(bSoundAlarm1, 0),
+                slot(fneUserMsg, kMinFileEditorWidth, true), slot(bSoundUserMsgNew, 0)},
                rowRight(bSoundUserMsgNew), kMinGap);
     fitGroup(rgAlarmMsg, row[0], designed(rgAlarmMsg).bottom());
     placeHelpButton(bHelpAlarmMsg);
@@ -176,7 +176,8 @@ void Form1Ui::fitTopBand() {
     for (FileNameEdit* editor : {fneUserMsg, fneUserMsg1, fneUserMsg2, fneTestMsg}) {
         setXWidth(editor, row[3]);
     }
-    for (PlayButton* play : {bSoundUserMsgNew, bSoundUserMsgNew1, bSoundUserMsgNew2, bSoundTestNew}) {
+    for (PlayButton* play :
+         {bSoundUserMsgNew, bSoundUserMsgNew1, bSoundUserMsgNew2, bSoundTestNew}) {
         setX(play, row[4].x);
     }
     fitMemo4(row[2].x + row[2].width + kMinGap, row[3].x);
@@ -200,7 +201,8 @@ QRect Form1Ui::designed(const QWidget* widget) const {
 // it, as far as lowest allows.
 void Form1Ui::fitGroup(QGroupBox* group, const RowPlace& place, int lowest) const {
     const QRect design = designed(group);
-    const int height = std::min(lowest - design.y() + 1, std::max(design.height(), groupHeight(group)));
+    const int height =
+        std::min(lowest - design.y() + 1, std::max(design.height(), groupHeight(group)));
     group->setGeometry(place.x, design.y(), place.width, height);
 }
 
@@ -214,13 +216,13 @@ void Form1Ui::fitMemo4(int leftmost, int editorsX) {
     const int x = std::max(leftmost, std::min(editorsX, right - width));
     Memo4->setGeometry(x, Memo4->y(), std::min(width, right - x), Memo4->height());
     Memo4->setLineWrapMode(Memo4->width() < needed ? QPlainTextEdit::WidgetWidth
-                                                    : QPlainTextEdit::NoWrap);
+                                                   : QPlainTextEdit::NoWrap);
 }
 
 void Form1Ui::fitMiddleBand() {
     const std::vector<RowPlace> row =
-        FitRow({slot(rgSheduleMsg, groupWidth(rgSheduleMsg, bHelpSheduleMsg)),
-                slot(bAddShedule, 0), slot(gridShedule, 0)},
+        FitRow({slot(rgSheduleMsg, groupWidth(rgSheduleMsg, bHelpSheduleMsg)), slot(bAddShedule, 0),
+                slot(gridShedule, 0)},
                rowRight(gridShedule), kMinGap);
     fitGroup(rgSheduleMsg, row[0], designed(GBSD).top() - kMinGap);
     placeHelpButton(bHelpSheduleMsg);
@@ -266,10 +268,11 @@ void Form1Ui::fitBottomBand() {
     const auto needed = [](const QPushButton* button) { return button->sizeHint().width(); };
     // The free room after the firmware editor lets the commands move left.
     const int free = rowRight(fneFirmWare) + kCommandsGap;
-    const std::vector<RowPlace> row =
-        FitRow({{free, designed(btnDefault).x() - free, 0, true}, slot(btnDefault, needed(btnDefault)),
-                slot(btnRead, needed(btnRead)), slot(btnSave, needed(btnSave))},
-               rowRight(btnSave), kMinGap);
+    const std::vector<RowPlace> row = FitRow({{free, designed(btnDefault).x() - free, 0, true},
+                                              slot(btnDefault, needed(btnDefault)),
+                                              slot(btnRead, needed(btnRead)),
+                                              slot(btnSave, needed(btnSave))},
+                                             rowRight(btnSave), kMinGap);
     setXWidth(btnDefault, row[1]);
     setXWidth(btnRead, row[2]);
     setXWidth(btnSave, row[3]);

@@ -409,7 +409,8 @@ void Form1Ui::setupBottomBand(bresk::FileChooser& chooser) {
 }
 
 void Form1Ui::setupStatusRow(QWidget* form) {
-    StatusBar0 = makeStatusLabel(form, "StatusBar0", 8, 216, Qt::AlignLeft, Qt::ElideRight);
+    // The free space at the end says most; the disk's path loses its middle first.
+    StatusBar0 = makeStatusLabel(form, "StatusBar0", 8, 216, Qt::AlignLeft, Qt::ElideLeft);
     StatusBar1 = makeStatusLabel(form, "StatusBar1", 232, 256, Qt::AlignLeft, Qt::ElideRight);
     StatusBar2 = makeStatusLabel(form, "StatusBar2", 496, 136, Qt::AlignLeft, Qt::ElideRight);
     // The device's clock stands at the end.

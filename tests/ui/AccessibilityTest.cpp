@@ -88,7 +88,7 @@ TEST_F(Accessibility, ButtonsWithoutATextAreToldApart) {
     }
     // The address edits by the labels beside them, the disk list by its group.
     const std::pair<const char*, const char*> edits[] = {
-        {"tIPAddr", "IP-адрес"}, {"tNetMask", "Маска"}, {"tGW", "Шлюз"},
+        {"tIPAddr", "IP-адрес"}, {"tNetMask", "Маска"},       {"tGW", "Шлюз"},
         {"tDNS1", "DNS-Сервер"}, {"cbDisk", "Диск SD карты"}, {"gridShedule", "Расписание"},
     };
     for (const auto& [name, spoken] : edits) {

@@ -33,11 +33,14 @@ TEST(ElideText, APathLosesItsMiddleBeforeTheTextAroundIt) {
         {"it fits: whole", metrics.horizontalAdvance(line), path, false, true},
         {"the path loses its middle", metrics.horizontalAdvance(before + after) + 120, path, true,
          true},
-        {"without room for the path the whole line is cut", metrics.horizontalAdvance(after), path,
-         true, false},
+        {"without room for the path it is an ellipsis and the rest is cut",
+         metrics.horizontalAdvance(after), path, true, false},
         {"no part marked: the whole line is cut", metrics.horizontalAdvance(line) - 40, "", true,
          false},
     };
+    const QString diskOnly =
+        ElideText(line, path, Qt::ElideLeft, metrics, metrics.horizontalAdvance(kEllipsis + after));
+    EXPECT_EQ(diskOnly, kEllipsis + after) << "the free space stays in sight";
     for (const Case& c : cases) {
         const QString shown = ElideText(line, c.part, Qt::ElideRight, metrics, c.width);
         EXPECT_LE(metrics.horizontalAdvance(shown), c.width) << c.what;

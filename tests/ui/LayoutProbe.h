@@ -70,7 +70,8 @@ inline std::vector<std::string> buttonTextFaults(const QAbstractButton* button) 
     if (qobject_cast<const QPushButton*>(button) != nullptr) {
         QStyleOptionButton option;
         option.initFrom(button);
-        room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+        room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
     } else {
         room = buttonTextRoom(button);
     }
@@ -115,8 +116,8 @@ inline std::vector<std::string> groupTitleFaults(const QGroupBox* group) {
     option.text = group->title();
     option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
     option.lineWidth = 1;
-    const QRect label =
-        group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                       QStyle::SC_GroupBoxLabel, group);
     const int needed = group->fontMetrics().horizontalAdvance(visible(group->title()));
     const int room = std::min(label.right(), group->width() - 1) - label.left() + 1;
     if (needed > room) {
@@ -135,8 +136,8 @@ inline std::vector<std::string> memoTextFaults(const QPlainTextEdit* memo) {
     for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
         const int needed = metrics.horizontalAdvance(visible(block.text()));
         if (needed > room.width()) {
-            faults.push_back(controlName(memo) + ": line " + std::to_string(lines + 1) +
-                             " needs " + sizeText(needed, room.width()));
+            faults.push_back(controlName(memo) + ": line " + std::to_string(lines + 1) + " needs " +
+                             sizeText(needed, room.width()));
         }
         if (!visible(block.text()).isEmpty()) {
             lines = block.blockNumber() + 1;

@@ -152,13 +152,15 @@ TEST_P(WindowLayout, TheWindowWithItsFrameFitsTheWorkArea) {
     const QRect workArea = form.screen()->availableGeometry().adjusted(0, 0, 0, -kTaskBar);
     const QRect framed = form.geometry().marginsAdded(kWindowsFrame);
     EXPECT_TRUE(workArea.contains(framed))
-        << "window with frame " << framed.width() << "x" << framed.height() << " at "
-        << framed.x() << "," << framed.y() << "; work area " << workArea.width() << "x"
-        << workArea.height() << " at " << workArea.x() << "," << workArea.y();
+        << "window with frame " << framed.width() << "x" << framed.height() << " at " << framed.x()
+        << "," << framed.y() << "; work area " << workArea.width() << "x" << workArea.height()
+        << " at " << workArea.x() << "," << workArea.y();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, WindowLayout, ::testing::Combine(::testing::ValuesIn(kScales), ::testing::ValuesIn(kFonts)),
-    [](const ::testing::TestParamInfo<WindowLayout::ParamType>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Screens, WindowLayout,
+                         ::testing::Combine(::testing::ValuesIn(kScales),
+                                            ::testing::ValuesIn(kFonts)),
+                         [](const ::testing::TestParamInfo<WindowLayout::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name;
+                         });
