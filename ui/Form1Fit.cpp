@@ -4,7 +4,6 @@
 // desktop's sans serif elsewhere), and no pixel figure suits them all.
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>

@@ -95,14 +95,11 @@ QToolButton* makeImageButton(QWidget* parent, const char* name, int image, const
     return button;
 }
 
-// A help button in the lower right corner of its group.
+// A help button of a group; fitToTexts() puts it in the group's lower
+// right corner.
 QToolButton* makeHelpButton(QGroupBox* group, const char* name, const QString& spokenName) {
-    const int margin = 4;
-    return makeImageButton(
-        group, name, kHelpImage,
-        QRect(group->width() - kHelpButtonSize - margin, group->height() - kHelpButtonSize - margin,
-              kHelpButtonSize, kHelpButtonSize),
-        spokenName);
+    return makeImageButton(group, name, kHelpImage, QRect(0, 0, kHelpButtonSize, kHelpButtonSize),
+                           spokenName);
 }
 
 // A screen reader names a play button by what it plays: the hints of the
