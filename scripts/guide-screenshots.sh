@@ -2,7 +2,9 @@
 # Takes the pictures of the user guide (docs/guide/*.png) from the real
 # program on the simulated demo device under Xvfb: the main window, the SD
 # card choice, the questions before saving and before factory defaults, the
-# factory restore offered at start and the start without a device.
+# factory restore offered at start and the start without a device. Then it
+# photographs the main window at the scales of Windows laptops and large
+# screens (1, 1.5 and 2) into BUILD_DIR/window-scales/, to be looked at.
 #
 #   scripts/guide-screenshots.sh [BUILD_DIR]      BUILD_DIR defaults to build
 set -euo pipefail
@@ -24,14 +26,17 @@ trap 'kill $program $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/xdg
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 display=:$((80 + RANDOM % 9))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp 2>/dev/null &
+# Room for the window at scale 2.
+screen_width=2000
+screen_height=1300
+Xvfb "$display" -screen 0 ${screen_width}x${screen_height}x24 -nolisten tcp 2>/dev/null &
 xvfb=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 
 # The main window is centred: its client area's top left corner on screen.
-left=$(((1280 - 960) / 2))
-top=$(((800 - 582) / 2))
+left=$(((screen_width - 960) / 2))
+top=$(((screen_height - 582) / 2))
 
 start() {  # start SIM_FOLDER: runs the program on that simulated system
   BRESK_SIM=$1 "$build/app/bresk5-configurator" &
@@ -81,3 +86,12 @@ mkdir -p "$work/empty"
 start "$work/empty"
 shot net-pribora
 stop
+
+scales=$build/window-scales
+mkdir -p "$scales"
+for scale in 1 1.5 2; do
+  QT_SCALE_FACTOR=$scale start "$device"
+  import -window "$(xdotool search --name 'Бреск 5' | head -1)" "$scales/okno-$scale.png"
+  echo "$scales/okno-$scale.png"
+  stop
+done

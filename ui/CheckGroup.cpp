@@ -11,7 +11,7 @@ CheckGroup::CheckGroup(const QString& caption, const QStringList& items, QWidget
     for (const QString& text : items) {
         auto* box = new QCheckBox(text, this);
         items_.append(box);
-        column->addWidget(box);
+        column->addWidget(box, 0, Qt::AlignLeft);  // as wide as its text
     }
     column->addStretch();
 }

@@ -47,6 +47,12 @@ void FileNameEdit::setTextColor(const QColor& color) {
     setFontColor(line_, QPalette::Text, color);
 }
 
+void FileNameEdit::setAccessibleNames(const QString& path, const QString& browse) {
+    setAccessibleName(path);
+    line_->setAccessibleName(path);
+    browse_->setAccessibleName(browse);
+}
+
 void FileNameEdit::browse() {
     std::optional<std::string> chosen =
         chooser_.chooseFile(filter_.toStdString(), fileName().toStdString());

@@ -22,6 +22,9 @@ public:
     QLineEdit* lineEdit() const { return line_; }
     QToolButton* browseButton() const { return browse_; }
 
+    // What a screen reader calls the path and the browse button.
+    void setAccessibleNames(const QString& path, const QString& browse);
+
     // The colour of the path while the editor is enabled.
     QColor textColor() const;
     void setTextColor(const QColor& color);

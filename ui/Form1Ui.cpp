@@ -13,12 +13,14 @@
 
 #include "schedule/ScheduleCells.h"
 #include "ui/CheckGroup.h"
+#include "ui/DropDownComboBox.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FontColor.h"
 #include "ui/ImageList1.h"
 #include "ui/PlayButton.h"
 #include "ui/RadioGroup.h"
 #include "ui/SheduleGrid.h"
+#include "ui/StatusLabel.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ constexpr int kPlusImage = 5;
 constexpr int kCrossImage = 6;
 constexpr int kRefreshImage = 8;
 constexpr int kHelpButtonSize = 22;
+constexpr int kRowHeight = 23;  // a message row's label, editor and play buttons
 
 const char kAlarmMsgHint[] =
     "Заводские - проигрывается один из двух заводских файлов 1 или 2  (выбирается на плате)"
@@ -81,27 +84,37 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const 
     return place(new QLabel(text, parent), name, geometry);
 }
 
-QToolButton* makeImageButton(QWidget* parent, const char* name, int image, const QRect& geometry) {
+// A picture says nothing to a screen reader: the button is named.
+QToolButton* makeImageButton(QWidget* parent, const char* name, int image, const QRect& geometry,
+                             const QString& spokenName) {
     auto* button = place(new QToolButton(parent), name, geometry);
+    button->setAccessibleName(spokenName);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);  // worked with the mouse; Tab passes it by
     button->setIcon(ImageList1::pixmap(image));
     return button;
 }
 
-// A help button in the lower right corner of its group.
-QToolButton* makeHelpButton(QGroupBox* group, const char* name) {
-    const int margin = 4;
-    return makeImageButton(
-        group, name, kHelpImage,
-        QRect(group->width() - kHelpButtonSize - margin, group->height() - kHelpButtonSize - margin,
-              kHelpButtonSize, kHelpButtonSize));
+// A help button of a group; fitToTexts() puts it in the group's lower
+// right corner.
+QToolButton* makeHelpButton(QGroupBox* group, const char* name, const QString& spokenName) {
+    return makeImageButton(group, name, kHelpImage, QRect(0, 0, kHelpButtonSize, kHelpButtonSize),
+                           spokenName);
 }
 
-PlayButton* makePlayButton(QWidget* parent, const char* name, int x, int y, const QString& hint) {
-    auto* button = place(new PlayButton(parent), name, QRect(x, y, 20, 23));
+// A screen reader names a play button by what it plays: the hints of the
+// buttons that play a chosen file are all one.
+PlayButton* makePlayButton(QWidget* parent, const char* name, const QRect& geometry,
+                           const QString& hint, const QString& spokenName) {
+    auto* button = place(new PlayButton(parent), name, geometry);
     button->setToolTip(hint);
+    button->setAccessibleName(spokenName);
     return button;
+}
+
+// The names a screen reader gives a file-name editor and its browse button.
+void nameFileEditor(FileNameEdit* editor, const QString& subject) {
+    editor->setAccessibleNames("Выбранный файл " + subject, "Выбрать файл " + subject);
 }
 
 QLineEdit* makeAddressEdit(QWidget* parent, const char* name, int y) {
@@ -111,11 +124,12 @@ QLineEdit* makeAddressEdit(QWidget* parent, const char* name, int y) {
     return edit;
 }
 
-QLabel* makeStatusLabel(QWidget* form, const char* name, int x, int width,
-                        Qt::Alignment alignment) {
-    QLabel* label = makeLabel(form, name, name, QRect(x, 563, width, 15));
-    label->setFixedSize(width, 15);  // a long text is cut, the label never widens
-    label->setWordWrap(false);
+// A long text is shortened where it says least; the label never widens.
+StatusLabel* makeStatusLabel(QWidget* form, const char* name, int x, int width,
+                             Qt::Alignment alignment, Qt::TextElideMode elide) {
+    auto* label = place(new StatusLabel(elide, form), name, QRect(x, 563, width, 15));
+    label->setText(name);
+    label->setFixedSize(width, 15);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setFont(uiFont(kSmallFontPixels));
     return label;
@@ -137,6 +151,7 @@ struct MessageRowDesign {
     const char* editorHint;
     PlayButton* Form1Ui::*playSource;
     const char* playSourceName;
+    const char* subject;  // the message in the names a screen reader says
 };
 
 const MessageRowDesign kMessageRows[] = {
@@ -144,12 +159,12 @@ const MessageRowDesign kMessageRows[] = {
      "Имя файла alarm1.mp3\r\nЕсли красным, то файл отсутствует в приборе.\r\n"
      "Надо сбросить прибор к заводским настройкам.",
      &Form1Ui::bSoundAlarm1, "bSoundAlarm1", "Прослушать Заводское сообщение 1", nullptr, nullptr,
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr},
     {23, &Form1Ui::lblAlarm2, "lblAlarm2", "Заводское сообщение 2 ",
      "Имя файла alarm2.mp3\r\nЕсли красным, то файл отсутствует в приборе.\r\n"
      "Надо сбросить прибор к заводским настройкам.",
      &Form1Ui::bSoundAlarm2, "bSoundAlarm2", "Прослушать Заводское сообщение 2", nullptr, nullptr,
-     nullptr, nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr},
     {50, &Form1Ui::lblUserMsg, "lblUserMsg", "Сообщение 1 (по входам Пуск, Пожар, УДП)",
      "Имя файла msg.mp3\r\nЕсли красным, то файл отсутствует в приборе и его надо \r\n"
      "записать, предварительно выбрав в диалоге правее",
@@ -157,7 +172,7 @@ const MessageRowDesign kMessageRows[] = {
      "fneUserMsg",
      "Выберите файл, для использования как Пользовательское сообщение.\r\n"
      "Если выбран, то при записи параметров будет сохранен под именем msg.mp3.",
-     &Form1Ui::bSoundUserMsgNew, "bSoundUserMsgNew"},
+     &Form1Ui::bSoundUserMsgNew, "bSoundUserMsgNew", "Сообщения 1"},
     {74, &Form1Ui::lblUserMsg1, "lblUserMsg1", "Сообщение 2 (по входу Пожар)",
      "Имя файла msg2.mp3\r\nЕсли красным, то файл отсутствует в приборе и его надо \r\n"
      "записать, предварительно выбрав в диалоге правее",
@@ -165,7 +180,7 @@ const MessageRowDesign kMessageRows[] = {
      "fneUserMsg1",
      "Выберите файл, для использования как Пользовательское сообщение.\r\n"
      "Если выбран, то при записи параметров будет сохранен под именем msg2.mp3.",
-     &Form1Ui::bSoundUserMsgNew1, "bSoundUserMsgNew1"},
+     &Form1Ui::bSoundUserMsgNew1, "bSoundUserMsgNew1", "Сообщения 2"},
     {98, &Form1Ui::lblUserMsg2, "lblUserMsg2", "Сообщение 3 (по входу УДП)",
      "Имя файла msg3.mp3\r\nЕсли красным, то файл отсутствует в приборе и его надо \r\n"
      "записать, предварительно выбрав в диалоге правее",
@@ -173,7 +188,7 @@ const MessageRowDesign kMessageRows[] = {
      "fneUserMsg2",
      "Выберите файл, для использования как Пользовательское сообщение.\r\n"
      "Если выбран, то при записи параметров будет сохранен под именем msg3.mp3.",
-     &Form1Ui::bSoundUserMsgNew2, "bSoundUserMsgNew2"},
+     &Form1Ui::bSoundUserMsgNew2, "bSoundUserMsgNew2", "Сообщения 3"},
     {130, &Form1Ui::lblTestMsg, "lblTestMsg", "Тестовое сообщение ",
      "Имя файла test.mp3\r\nЕсли красным, то файл отсутствует в приборе и его надо \r\n"
      "записать, предварительно выбрав в диалоге правее",
@@ -181,7 +196,7 @@ const MessageRowDesign kMessageRows[] = {
      "fneTestMsg",
      "Выберите файл, для использования как Тестовое сообщение.\r\n"
      "Если выбран, то при записи параметров будет сохранен под именем test.mp3.",
-     &Form1Ui::bSoundTestNew, "bSoundTestNew"},
+     &Form1Ui::bSoundTestNew, "bSoundTestNew", "Тестового сообщения"},
 };
 
 }  // namespace
@@ -197,6 +212,14 @@ void Form1Ui::setupUi(QWidget* form, bresk::FileChooser& chooser) {
     setupBottomBand(chooser);
     setupStatusRow(form);
     setupWaitPanel(form);
+    keepDesign(Panel2);
+    fitToTexts();
+}
+
+void Form1Ui::keepDesign(const QWidget* container) {
+    for (const QWidget* control : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        design_.insert(control, control->geometry());
+    }
 }
 
 void Form1Ui::setupFrame(QWidget* form) {
@@ -215,26 +238,39 @@ void Form1Ui::setupAlarmMode() {
                              Panel2),
               "rgAlarmMsg", QRect(8, 2, 208, 120));
     rgAlarmMsg->setToolTip(kAlarmMsgHint);
-    bHelpAlarmMsg = makeHelpButton(rgAlarmMsg, "bHelpAlarmMsg");
+    bHelpAlarmMsg = makeHelpButton(rgAlarmMsg, "bHelpAlarmMsg", "Справка: сообщения оповещения");
 }
 
 void Form1Ui::setupMessageRows(bresk::FileChooser& chooser) {
-    for (const MessageRowDesign& row : kMessageRows) {
-        QLabel* label = makeLabel(Panel2, row.labelName, row.caption, QRect(232, row.y, 252, 23));
+    for (std::size_t i = 0; i < std::size(kMessageRows); ++i) {
+        const MessageRowDesign& row = kMessageRows[i];
+        // The first two rows lie closer than a row's height.
+        const int height = i + 1 < std::size(kMessageRows)
+                               ? std::min(kRowHeight, kMessageRows[i + 1].y - row.y)
+                               : kRowHeight;
+        QLabel* label =
+            makeLabel(Panel2, row.labelName, row.caption, QRect(232, row.y, 252, height));
         label->setToolTip(row.labelHint);
+        messageCaptions_.append(row.caption);
         this->*row.label = label;
-        this->*row.play = makePlayButton(Panel2, row.playName, 488, row.y, row.playHint);
+        this->*row.play = makePlayButton(Panel2, row.playName, QRect(488, row.y, 20, height),
+                                         row.playHint, row.playHint);
         if (row.editor == nullptr) {
             continue;
         }
+        const QString subject = row.subject;
         auto* editor = place(new FileNameEdit(chooser, "MP3|*.mp3", Panel2), row.editorName,
-                             QRect(528, row.y, 393, 23));
+                             QRect(528, row.y, 393, kRowHeight));
         editor->setToolTip(row.editorHint);
+        nameFileEditor(editor, subject);
         this->*row.editor = editor;
         this->*row.playSource =
-            makePlayButton(Panel2, row.playSourceName, 925, row.y, "Прослушать выбранный файл");
+            makePlayButton(Panel2, row.playSourceName, QRect(925, row.y, 20, kRowHeight),
+                           "Прослушать выбранный файл", "Прослушать выбранный файл " + subject);
     }
-    Memo4 = place(new QPlainTextEdit(kMemo4Text, Panel2), "Memo4", QRect(528, 7, 369, 46));
+    // Down to the third row, which it would otherwise cover.
+    Memo4 = place(new QPlainTextEdit(kMemo4Text, Panel2), "Memo4",
+                  QRect(528, 7, 369, kMessageRows[2].y - 7));
     Memo4->setFrameShape(QFrame::NoFrame);
     Memo4->setEnabled(false);
     Memo4->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -242,6 +278,7 @@ void Form1Ui::setupMessageRows(bresk::FileChooser& chooser) {
     Memo4->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo4->document()->setDocumentMargin(1);
     Memo4->setFont(designFont("Times New Roman", kSmallFontPixels));
+    Memo4->setAccessibleName("Выбор заводского сообщения перемычкой A на плате");
     QPalette palette = Memo4->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));  // the form's colour
     palette.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
@@ -252,21 +289,30 @@ void Form1Ui::setupSchedule(bresk::FileChooser& chooser) {
     rgSheduleMsg = place(new RadioGroup("По расписанию", {"Из памяти    ", "С SD карты"}, Panel2),
                          "rgSheduleMsg", QRect(8, 168, 136, 64));
     rgSheduleMsg->setToolTip(kSheduleMsgHint);
-    bHelpSheduleMsg = makeHelpButton(rgSheduleMsg, "bHelpSheduleMsg");
-    bAddShedule = makeImageButton(Panel2, "bAddShedule", kPlusImage, QRect(169, 168, 22, 22));
-    bAddShedule->setToolTip("Добавить строку расписания");
-    bDelShedule = makeImageButton(Panel2, "bDelShedule", kCrossImage, QRect(169, 200, 22, 22));
-    bDelShedule->setToolTip("Удалить строку расписания");
+    bHelpSheduleMsg =
+        makeHelpButton(rgSheduleMsg, "bHelpSheduleMsg", "Справка: файлы по расписанию");
+    const QString addHint = "Добавить строку расписания";
+    bAddShedule =
+        makeImageButton(Panel2, "bAddShedule", kPlusImage, QRect(169, 168, 22, 22), addHint);
+    bAddShedule->setToolTip(addHint);
+    const QString deleteHint = "Удалить строку расписания";
+    bDelShedule =
+        makeImageButton(Panel2, "bDelShedule", kCrossImage, QRect(169, 200, 22, 22), deleteHint);
+    bDelShedule->setToolTip(deleteHint);
 
     gridShedule = place(new SheduleGrid(Panel2), "gridShedule", QRect(192, 168, 753, 216));
     gridShedule->setUpColumns();
+    gridShedule->setAccessibleName("Расписание");
     setupSheduleEditors(chooser);
 
     GBSD = place(new QGroupBox("Диск SD карты", Panel2), "GBSD", QRect(8, 240, 176, 144));
     cbDisk = place(new QComboBox(GBSD), "cbDisk", QRect(8, 20, 130, 23));
     cbDisk->addItem("нет");
-    bUpdateDisk = makeImageButton(GBSD, "bUpdateDisk", kRefreshImage, QRect(146, 20, 22, 22));
-    bUpdateDisk->setToolTip("Обновить список дисков для SD карты");
+    cbDisk->setAccessibleName(GBSD->title());
+    const QString refreshHint = "Обновить список дисков для SD карты";
+    bUpdateDisk =
+        makeImageButton(GBSD, "bUpdateDisk", kRefreshImage, QRect(146, 20, 22, 22), refreshHint);
+    bUpdateDisk->setToolTip(refreshHint);
     lblDisk = makeLabel(GBSD, "lblDisk",
                         "- Извлечь SD карту из устройства.\r\n- Подключить ее к компьютеру.\r\n"
                         "- Выберите диск SD карты.\r\n- При записи параметров файлы \r\n"
@@ -293,7 +339,7 @@ void Form1Ui::setupSheduleEditors(bresk::FileChooser& chooser) {
     ZVTimePicker1->setButtonSymbols(QAbstractSpinBox::NoButtons);  // the cell is narrow
     ZVTimePicker1->hide();
 
-    cbFn = new QComboBox(cells);
+    cbFn = new DropDownComboBox(cells);
     cbFn->setObjectName("cbFn");
     for (const std::string& name : bresk::ScheduleFileNames()) {
         cbFn->addItem(QString::fromStdString(name));
@@ -304,6 +350,11 @@ void Form1Ui::setupSheduleEditors(bresk::FileChooser& chooser) {
     fneShedule = new FileNameEdit(chooser, "MP3|*.mp3", cells);
     fneShedule->setObjectName("fneShedule");
     fneShedule->setToolTip("Выберите файл для проигрывания по расписанию");
+    // Named after the cell each time the grid places them (SheduleCellDelegate);
+    // these names stand until then.
+    ZVTimePicker1->setAccessibleName("Начало");
+    cbFn->setAccessibleName("Файл");
+    nameFileEditor(fneShedule, "источника для копирования");
     fneShedule->hide();
 }
 
@@ -329,6 +380,11 @@ void Form1Ui::setupLowerBand() {
     tNetMask = makeAddressEdit(Panel2, "tNetMask", 426);
     tGW = makeAddressEdit(Panel2, "tGW", 448);
     tDNS1 = makeAddressEdit(Panel2, "tDNS1", 470);
+    // A screen reader names each edit by the label beside it.
+    Label10->setBuddy(tIPAddr);
+    Label11->setBuddy(tNetMask);
+    Label12->setBuddy(tGW);
+    Label13->setBuddy(tDNS1);
 }
 
 void Form1Ui::setupBottomBand(bresk::FileChooser& chooser) {
@@ -340,6 +396,7 @@ void Form1Ui::setupBottomBand(bresk::FileChooser& chooser) {
     fneFirmWare = place(new FileNameEdit(chooser, "BIN|*.bin", Panel2), "fneFirmWare",
                         QRect(8, 528, 433, 23));
     fneFirmWare->setToolTip("Выберите файл новой прошивки");
+    nameFileEditor(fneFirmWare, "прошивки");
     btnDefault = place(new QPushButton("Заводские настройки", Panel2), "btnDefault",
                        QRect(528, 519, 136, 32));
     btnRead =
@@ -349,10 +406,12 @@ void Form1Ui::setupBottomBand(bresk::FileChooser& chooser) {
 }
 
 void Form1Ui::setupStatusRow(QWidget* form) {
-    StatusBar0 = makeStatusLabel(form, "StatusBar0", 8, 216, Qt::AlignLeft);
-    StatusBar1 = makeStatusLabel(form, "StatusBar1", 232, 256, Qt::AlignLeft);
-    StatusBar2 = makeStatusLabel(form, "StatusBar2", 496, 136, Qt::AlignLeft);
-    StatusBar3 = makeStatusLabel(form, "StatusBar3", 640, 315, Qt::AlignRight);
+    // The free space at the end says most; the disk's path loses its middle first.
+    StatusBar0 = makeStatusLabel(form, "StatusBar0", 8, 216, Qt::AlignLeft, Qt::ElideLeft);
+    StatusBar1 = makeStatusLabel(form, "StatusBar1", 232, 256, Qt::AlignLeft, Qt::ElideRight);
+    StatusBar2 = makeStatusLabel(form, "StatusBar2", 496, 136, Qt::AlignLeft, Qt::ElideRight);
+    // The device's clock stands at the end.
+    StatusBar3 = makeStatusLabel(form, "StatusBar3", 640, 315, Qt::AlignRight, Qt::ElideLeft);
 }
 
 void Form1Ui::setupWaitPanel(QWidget* form) {

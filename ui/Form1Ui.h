@@ -2,13 +2,19 @@
 // The controls of the main window as designed: their names, kinds, places,
 // texts, fonts, colours and hints. TForm1 gives them their behaviour.
 
+#include <QHash>
+#include <QRect>
+#include <QStringList>
+
 #include "device/FileChooser.h"
+#include "ui/RowFit.h"
 
 class CheckGroup;
 class FileNameEdit;
 class PlayButton;
 class RadioGroup;
 class SheduleGrid;
+class StatusLabel;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -25,6 +31,10 @@ class Form1Ui {
 public:
     // Creates every control on form, which becomes the fixed-size window.
     void setupUi(QWidget* form, bresk::FileChooser& chooser);
+    // Fits the designed places to the texts in the window's fonts: a control
+    // whose text needs more room grows, and its neighbours make way. Run
+    // whenever the fonts change.
+    void fitToTexts();
 
     // Holds every control but the wait panel and the status row.
     QFrame* Panel2 = nullptr;
@@ -92,10 +102,10 @@ public:
     QPushButton* btnSave = nullptr;
 
     // Status row, on the window itself.
-    QLabel* StatusBar0 = nullptr;
-    QLabel* StatusBar1 = nullptr;
-    QLabel* StatusBar2 = nullptr;
-    QLabel* StatusBar3 = nullptr;
+    StatusLabel* StatusBar0 = nullptr;
+    StatusLabel* StatusBar1 = nullptr;
+    StatusLabel* StatusBar2 = nullptr;
+    StatusLabel* StatusBar3 = nullptr;
 
     // Wait panel, on the window above Panel2, hidden until a long command.
     QFrame* Panel1 = nullptr;
@@ -115,4 +125,18 @@ private:
     void setupBottomBand(bresk::FileChooser& chooser);
     void setupStatusRow(QWidget* form);
     void setupWaitPanel(QWidget* form);
+    void keepDesign(const QWidget* container);
+
+    void fitTopBand();
+    void fitMemo4(int leftmost, int editorsX);
+    void fitMiddleBand();
+    void fitLowerBand();
+    void fitBottomBand();
+    void fitGroup(QGroupBox* group, const RowPlace& place, int lowest) const;
+    RowSlot slot(const QWidget* widget, int needed, bool stretchable = false) const;
+    int rowRight(const QWidget* last) const;
+    QRect designed(const QWidget* widget) const;
+
+    QHash<const QWidget*, QRect> design_;  // the place of each control as designed
+    QStringList messageCaptions_;          // all captions the message labels show
 };

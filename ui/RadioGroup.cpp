@@ -14,7 +14,7 @@ RadioGroup::RadioGroup(const QString& caption, const QStringList& items, QWidget
     for (int i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(items[i], this);
         buttons_->addButton(button, i);
-        column->addWidget(button);
+        column->addWidget(button, 0, Qt::AlignLeft);  // as wide as its text: the corner stays free
     }
     column->addStretch();  // items from the top, the corner stays free
     connect(buttons_, &QButtonGroup::idToggled, this, &RadioGroup::onToggled);

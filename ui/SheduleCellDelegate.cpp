@@ -57,8 +57,10 @@ void drawPlayTriangle(QPainter* painter, const QRectF& cell) {
 void drawCellText(QPainter* painter, const QRect& cell, int column, const QColor& ink,
                   const QString& text) {
     const QRect area = cell.adjusted(textIndent(column), 0, -1, 0);
-    // A long source path keeps its end, the file's name, in sight.
-    const Qt::TextElideMode elide = column == bresk::kSourceColumn ? Qt::ElideLeft : Qt::ElideRight;
+    // A long source path loses its middle: its drive and the file's name
+    // stay in sight, and the cell's hint shows it whole.
+    const Qt::TextElideMode elide =
+        column == bresk::kSourceColumn ? Qt::ElideMiddle : Qt::ElideRight;
     painter->setPen(ink);
     painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                       painter->fontMetrics().elidedText(text, elide, area.width()));
@@ -140,6 +142,13 @@ QWidget* SheduleCellDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     }
     if (editor->parentWidget() != parent) {
         editor->setParent(parent);
+    }
+    // A screen reader names the editor after the cell it edits.
+    const QString name = index.data(Qt::AccessibleTextRole).toString();
+    if (auto* fileEditor = qobject_cast<FileNameEdit*>(editor)) {
+        fileEditor->setAccessibleNames(name, "Выбрать файл: " + name);
+    } else {
+        editor->setAccessibleName(name);
     }
     openEditor_ = editor;
     // The view watches the editor itself; where the editor hands its focus

@@ -33,6 +33,13 @@ SheduleGrid::SheduleGrid(QWidget* parent)
     setWordWrap(false);
     viewport()->setMouseTracking(true);
     horizontalHeader()->viewport()->installEventFilter(this);
+    // The cells lie on the window's colour, as designed, not on the white
+    // of an edit.
+    QPalette colours = palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        colours.setColor(group, QPalette::Base, colours.color(group, QPalette::Window));
+    }
+    setPalette(colours);
 }
 
 void SheduleGrid::setTable(const bresk::ScheduleTable& table) {

@@ -4,7 +4,23 @@
 #include "ui/SheduleColumns.h"
 
 namespace {
+
 constexpr int kNoteImage = 0;
+
+// A cell's value as a screen reader says it: a day cell's "1" and "0" are
+// no words, a play cell holds none.
+QString spokenValue(int column, const QString& text) {
+    switch (sheduleColumnKind(column)) {
+        case SheduleColumnKind::CheckBox:
+            return text == "1" ? "да" : text == "0" ? "нет" : text;
+        case SheduleColumnKind::Button:
+            return {};
+        case SheduleColumnKind::Text:
+            break;
+    }
+    return text;
+}
+
 }  // namespace
 
 SheduleModel::SheduleModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -37,10 +53,21 @@ int SheduleModel::columnCount(const QModelIndex& parent) const {
 
 QVariant SheduleModel::data(const QModelIndex& index, int role) const {
     const int row = index.row() + 1;
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !table_ || row > table_->rowCount()) {
+    if (!table_ || row > table_->rowCount()) {
         return {};
     }
-    return QString::fromStdString(table_->cell(row, index.column()));
+    const QString text = QString::fromStdString(table_->cell(row, index.column()));
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return text;
+        case Qt::AccessibleTextRole:
+            return sheduleCellName(index.column(), row);
+        case Qt::AccessibleDescriptionRole:
+            return spokenValue(index.column(), text);
+        default:
+            return {};
+    }
 }
 
 QVariant SheduleModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -51,6 +78,8 @@ QVariant SheduleModel::headerData(int section, Qt::Orientation orientation, int 
     switch (role) {
         case Qt::DisplayRole:
             return QString::fromUtf8(kSheduleColumns[static_cast<std::size_t>(section)].title);
+        case Qt::AccessibleTextRole:
+            return QString::fromUtf8(kSheduleColumns[static_cast<std::size_t>(section)].spoken);
         case Qt::TextAlignmentRole:
             return static_cast<int>(kind == SheduleColumnKind::CheckBox
                                         ? Qt::AlignCenter

@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <QAbstractButton>
+#include <QEvent>
 #include <QFrame>
 #include <QScreen>
 
@@ -22,7 +23,6 @@ TForm1::TForm1(const bresk::ProgramServices& services, QWidget* parent)
     connectShedule();
     connectSettings();
     connectSave();
-    centreOnScreen();
     FormCreate();
 }
 
@@ -55,7 +55,16 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        fitToTexts();      // in the fonts as the style has polished them
+        centreOnScreen();  // the screen it is shown on, which may not be the first
         RunHandler([this] { FormShow(); });
+    }
+}
+
+void TForm1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        fitToTexts();
     }
 }
 

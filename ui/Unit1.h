@@ -69,6 +69,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A new font refits the controls to their texts.
+    void changeEvent(QEvent* event) override;
     // Refused while a command runs.
     void closeEvent(QCloseEvent* event) override;
 
@@ -115,6 +117,8 @@ private:
     void bDelSheduleClick();
     void gridSheduleDrawCell(int column, int row, QStyleOptionViewItem& option);
     void gridSheduleMouseMove(int x, int y);
+    // A line with the whole source path of the entry at y, for the hint.
+    QString SourcePathHint(int y) const;
     void gridSheduleSelectEditor(int column, int row, QWidget*& editor);
     void gridSheduleCheckboxToggled(int column, int row);
     void gridSheduleButtonClick(int column, int row);

@@ -129,10 +129,25 @@ void TForm1::gridSheduleMouseMove(int x, int y) {
             const bool overTitle = title.top() < y && y < title.top() + title.height();
             const bool longHint =
                 column == bresk::kFileColumn && storage_.available() && !overTitle;
-            gridShedule->setToolTip(longHint ? kFileCellsHint
-                                             : kColumnHints[static_cast<std::size_t>(column)]);
+            QString hint =
+                longHint ? kFileCellsHint : kColumnHints[static_cast<std::size_t>(column)];
+            if (column == bresk::kSourceColumn && !overTitle) {
+                hint += SourcePathHint(y);
+            }
+            gridShedule->setToolTip(hint);
         }
     }
+}
+
+QString TForm1::SourcePathHint(int y) const {
+    const QPoint inCells = gridShedule->viewport()->mapFrom(gridShedule, QPoint(0, y));
+    const int row = gridShedule->rowAt(inCells.y()) + 1;
+    if (row < 1 || row > shedule_.rowCount()) {
+        return {};
+    }
+    // The cell may show the path shortened in its middle.
+    const std::string& source = shedule_.cell(row, bresk::kSourceColumn);
+    return source.empty() ? QString() : "\r\n" + QString::fromStdString(source);
 }
 
 void TForm1::gridSheduleSelectEditor(int column, int row, QWidget*& editor) {

@@ -14,6 +14,7 @@
 #include "device/DevicePath.h"
 #include "ui/CheckGroup.h"
 #include "ui/RadioGroup.h"
+#include "ui/StatusLabel.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -87,6 +88,7 @@ void TForm1::ReadSettings() {
 void TForm1::ShowDeviceStatus() {
     const bresk::DeviceStatus status =
         bresk::ReadDeviceStatus(deviceRoot_, services_.system, services_.clock.now().year);
+    StatusBar0->setElidedPart(text(deviceRoot_));  // a long mount point, not the free space
     StatusBar0->setText(text(status.statusBar0));
     StatusBar1->setText(text(status.statusBar1));
     StatusBar2->setText(text(status.statusBar2));

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
@@ -85,7 +86,7 @@ TEST_F(FormLayout, EveryControlHasItsKindPlaceAndText) {
         {"Panel2", "QFrame", "Form1", {2, 0, 953, 560}, ""},
         {"rgAlarmMsg", "RadioGroup", "Panel2", {8, 2, 208, 120}, "Cообщения оповещения"},
         {"bHelpAlarmMsg", "QToolButton", "rgAlarmMsg", {}, ""},
-        {"lblAlarm1", "QLabel", "Panel2", {232, 2, 252, 23}, "Заводское сообщение 1 "},
+        {"lblAlarm1", "QLabel", "Panel2", {232, 2, 252, 21}, "Заводское сообщение 1 "},
         {"lblAlarm2", "QLabel", "Panel2", {232, 23, 252, 23}, "Заводское сообщение 2 "},
         {"lblUserMsg",
          "QLabel",
@@ -95,7 +96,7 @@ TEST_F(FormLayout, EveryControlHasItsKindPlaceAndText) {
         {"lblUserMsg1", "QLabel", "Panel2", {232, 74, 252, 23}, "Сообщение 2 (по входу Пожар)"},
         {"lblUserMsg2", "QLabel", "Panel2", {232, 98, 252, 23}, "Сообщение 3 (по входу УДП)"},
         {"lblTestMsg", "QLabel", "Panel2", {232, 130, 252, 23}, "Тестовое сообщение "},
-        {"bSoundAlarm1", "PlayButton", "Panel2", {488, 2, 20, 23}, ""},
+        {"bSoundAlarm1", "PlayButton", "Panel2", {488, 2, 20, 21}, ""},
         {"bSoundAlarm2", "PlayButton", "Panel2", {488, 23, 20, 23}, ""},
         {"bSoundUserMsg", "PlayButton", "Panel2", {488, 50, 20, 23}, ""},
         {"bSoundUserMsg1", "PlayButton", "Panel2", {488, 74, 20, 23}, ""},
@@ -109,7 +110,7 @@ TEST_F(FormLayout, EveryControlHasItsKindPlaceAndText) {
         {"bSoundUserMsgNew1", "PlayButton", "Panel2", {925, 74, 20, 23}, ""},
         {"bSoundUserMsgNew2", "PlayButton", "Panel2", {925, 98, 20, 23}, ""},
         {"bSoundTestNew", "PlayButton", "Panel2", {925, 130, 20, 23}, ""},
-        {"Memo4", "QPlainTextEdit", "Panel2", {528, 7, 369, 46}, kMemo4},
+        {"Memo4", "QPlainTextEdit", "Panel2", {528, 7, 369, 43}, kMemo4},
         {"rgSheduleMsg", "RadioGroup", "Panel2", {8, 168, 136, 64}, "По расписанию"},
         {"bHelpSheduleMsg", "QToolButton", "rgSheduleMsg", {}, ""},
         {"bAddShedule", "QToolButton", "Panel2", {169, 168, 22, 22}, ""},
@@ -405,6 +406,17 @@ TEST_F(FormLayout, TheWaitPanelLiesAboveTheScheduleArea) {
         ASSERT_NE(top, nullptr);
         EXPECT_TRUE(top == panel || panel->isAncestorOf(top));
     }
+}
+
+TEST_F(FormLayout, TheGridLiesOnTheWindowColour) {
+    form().show();
+    QApplication::processEvents();
+    auto* grid = control<QAbstractScrollArea>("gridShedule");
+    const QColor window = form().palette().color(QPalette::Window);
+    ASSERT_NE(window, QApplication::palette().color(QPalette::Base)) << "the colours differ";
+    EXPECT_EQ(grid->palette().color(QPalette::Base), window);
+    const QImage cells = grid->viewport()->grab().toImage();
+    EXPECT_EQ(cells.pixelColor(cells.width() - 3, cells.height() - 3), window) << "no entries";
 }
 
 // Without an argument the caption shows the build's own version, whatever

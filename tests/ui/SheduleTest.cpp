@@ -1,3 +1,4 @@
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -317,6 +318,21 @@ TEST_F(Shedule, AFileNameListWithNothingSelectedKeepsTheName) {
     EXPECT_EQ(shownRow(grid(), 2)[bresk::kFileColumn], "msg2.mp3") << "never msg0.mp3";
 }
 
+TEST_F(Shedule, TheFileNameListDropsDownAsSoonAsTheUserTypes) {
+    showWithGridFocused();
+    addEntries(1);
+    moveTo({1, bresk::kFileColumn});
+    press(Qt::Key_Return, "\r");
+    auto* names = control<QComboBox>("cbFn");
+    ASSERT_EQ(grid()->openEditor(), names);
+    press(Qt::Key_Down, "");  // moving through the list is no typing
+    EXPECT_FALSE(names->view()->isVisible());
+    press(Qt::Key_M, "m");
+    EXPECT_TRUE(names->view()->isVisible()) << "typing drops the list down";
+    EXPECT_EQ(grid()->openEditor(), names) << "the edit goes on in the list";
+    names->hidePopup();
+}
+
 TEST_F(Shedule, EntriesNamingOneFileShareTheirSourceWhileStorageIsAvailable) {
     struct Case {
         int storage;
@@ -477,6 +493,30 @@ TEST_F(Shedule, HintsFollowThePointer) {
 
     control<RadioGroup>("rgSheduleMsg")->setItemIndex(kSdCard);  // no card: "нет"
     EXPECT_EQ(overCell(bresk::kFileColumn), "Файл для проигрывания");
+}
+
+// A source path longer than its cell loses its middle; the hint over the
+// cell shows it whole.
+TEST_F(Shedule, TheHintOverASourceCellShowsTheWholePath) {
+    showWithGridFocused();
+    addEntries(2);
+    const std::string chosen =
+        bresk::PathUtf8(pc.path() / "Музыка" / "Расписание на неделю" / "утренний сигнал.mp3");
+    moveTo({1, bresk::kSourceColumn});
+    press(Qt::Key_Return, "\r");
+    chooser.next = chosen;
+    press(Qt::Key_Return, "\r");
+    ASSERT_EQ(shownRow(grid(), 1)[bresk::kSourceColumn], chosen);
+    const auto hintOver = [this](int row) {
+        const QPoint at = cellCentre(bresk::kSourceColumn, row);
+        QMouseEvent event(QEvent::MouseMove, at, grid()->viewport()->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid()->viewport(), &event);
+        return grid()->toolTip().toStdString();
+    };
+    const std::string columnHint = "Выбор исходного файла для копирования\r\nво внутреннюю память";
+    EXPECT_EQ(hintOver(1), columnHint + "\r\n" + chosen);
+    EXPECT_EQ(hintOver(2), columnHint) << "no source chosen";
 }
 
 TEST_F(Shedule, DrawsDaysAsMarksPlayCellsAsTrianglesAndMissingFilesRed) {
