@@ -8,6 +8,7 @@
 #include "device/ClockFile.h"
 #include "device/DeviceIoError.h"
 #include "device/DevicePath.h"
+#include "device/StagedFiles.h"
 
 namespace bresk {
 
@@ -33,6 +34,9 @@ std::string FailureReport(const CommandResult& result) {
         text +=
             "Ещё не записано файлов: " + std::to_string(result.failures.size() - shown) + ".\r\n";
     }
+    if (result.filesUnchanged) {
+        text += std::string(kFilesUnchanged) + "\r\n";
+    }
     return text + "Устраните причину и повторите запись.";
 }
 
@@ -50,7 +54,7 @@ void FinishWriting(const std::string& deviceRoot, const std::string& writtenPhas
     observer.phase(writtenPhase);
     services.pause.sleepFor(kCommandPause);
     try {
-        WriteClockFile(deviceRoot, kClockOffsetSeconds, services.clock);
+        WriteClockFile(deviceRoot, kClockOffsetSeconds, services.clock, services.writer);
     } catch (const DeviceIoError& error) {
         result.failures.push_back(error.what());
         return;

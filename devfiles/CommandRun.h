@@ -46,12 +46,15 @@ public:
 struct CommandServices {
     Pause& pause;
     const LocalClock& clock;
-    FileWriter& writer;  // the copies; the settings and clock files go to the disk itself
+    FileWriter& writer;  // every file the command writes goes through here
 };
 
 struct CommandResult {
     // One Russian line per file not written, naming it and saying why.
     std::vector<std::string> failures;
+    // Nothing on the device was changed: every failure came before the
+    // first file was replaced.
+    bool filesUnchanged = false;
 
     bool ok() const { return failures.empty(); }
 };

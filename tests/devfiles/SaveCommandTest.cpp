@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,10 +18,12 @@
 #include "devfiles/SaveCommand.h"
 #include "devfiles/SettingsFile.h"
 #include "device/DeviceIoError.h"
+#include "device/DeviceLock.h"
 #include "device/DevicePath.h"
 #include "device/TextLines.h"
 #include "schedule/DriveRoot.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/FaultPoints.h"
 #include "tests/support/FaultyFileWriter.h"
 #include "tests/support/LetterCase.h"
 #include "tests/support/RecordingObserver.h"
@@ -157,7 +160,7 @@ public:
         }
         const CommandServices services{pause, clock, writer};
         outcome.result = RunSave(
-            request, [&] { WriteSettingsFile(root(), controls, 7, request.schedule, {}); },
+            request, [&] { return SettingsFileText(root(), controls, 7, request.schedule); },
             services, observer);
         const std::optional<EjectResult> ejection = EjectIfWritten(outcome.result, [&] {
             ++ejections;
@@ -366,5 +369,62 @@ INSTANTIATE_TEST_SUITE_P(
                                 t.request.schedule[1][kFileColumn] = "..\\PUO.bin";
                             },
                             {"\"..\\PUO.bin\" в записи расписания №2"}}));
+
+// A save on a fresh device of its own, outside the test framework's runs.
+class SaveRun : public SaveCommandTest {
+    void TestBody() override {}
+};
+
+TEST(SaveFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
+    Files after;
+    const std::uint64_t tried =
+        test::TryEveryFaultPoint("the save", [&](const test::FaultPoint& point) {
+            SaveRun run;
+            run.writer.failOperation = point.operation;
+            const SaveCommandTest::Outcome outcome = run.save();
+            const fs::path root = run.device.root("E");
+            if (point.operation == 0) {
+                EXPECT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
+                after = filesUnder(root);
+                EXPECT_TRUE(sameFiles(after, run.savedFiles()));
+                return test::CountsOf(run.writer);
+            }
+            EXPECT_FALSE(outcome.result.failures.empty()) << "fault at " << point.operation;
+            EXPECT_FALSE(outcome.ejected) << "fault at " << point.operation;
+            EXPECT_EQ(outcome.result.filesUnchanged, point.beforeRenames())
+                << "fault at " << point.operation << ": " << FailureReport(outcome.result);
+            test::ExpectOldOrNew(root, run.before, after, point);
+            EXPECT_TRUE(!fs::exists(root / "BRS_CNFG" / "DATATIME.TXT") ||
+                        point.mayLeaveTheClockFile())
+                << "fault at " << point.operation;
+            return test::CountsOf(run.writer);
+        });
+    EXPECT_GT(tried, 30u);
+}
+
+TEST(DeviceLock, IsHeldByOneCommandPerDeviceAtATime) {
+    std::unique_ptr<DeviceLock> first = TryLockDevice("E:\\");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(TryLockDevice("E:\\")) << "a second command on the same device";
+    EXPECT_FALSE(TryLockDevice("e:\\")) << "letter case makes no other device";
+    EXPECT_TRUE(TryLockDevice("F:\\")) << "another device";
+    first.reset();
+    EXPECT_TRUE(TryLockDevice("E:\\")) << "free again once the first has ended";
+}
+
+TEST_F(SaveCommandTest, ASecondSaveOnTheSameDeviceIsRefusedAndChangesNothing) {
+    {
+        const std::unique_ptr<DeviceLock> other = TryLockDevice(root());
+        ASSERT_TRUE(other);
+        const Outcome outcome = save();
+        ASSERT_EQ(outcome.refusal, std::nullopt);
+        EXPECT_EQ(outcome.result.failures, std::vector<std::string>{kDeviceBusy});
+        EXPECT_TRUE(outcome.result.filesUnchanged);
+        EXPECT_FALSE(outcome.ejected);
+        EXPECT_TRUE(sameFiles(filesUnder(device.root("E")), before));
+    }
+    const Outcome outcome = save();
+    EXPECT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
+}
 
 }  // namespace
