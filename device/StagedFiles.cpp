@@ -47,11 +47,15 @@ void checkTargetIsAFile(const fs::path& target) {
     }
 }
 
-// The temporary file of a staging under way, removed unless kept.
+// The temporary file of a staging under way, open for writing until
+// committed, and removed unless kept: closed first, since Windows removes
+// no file that is open.
 class PendingTemporary {
 public:
-    PendingTemporary(FileWriter& files, fs::path path) : files_(files), path_(std::move(path)) {}
+    PendingTemporary(FileWriter& files, fs::path path, std::unique_ptr<WrittenFile> file)
+        : files_(files), path_(std::move(path)), file_(std::move(file)) {}
     ~PendingTemporary() {
+        file_.reset();
         if (!path_.empty()) {
             files_.remove(path_);
         }
@@ -59,11 +63,20 @@ public:
     PendingTemporary(const PendingTemporary&) = delete;
     PendingTemporary& operator=(const PendingTemporary&) = delete;
 
+    const fs::path& path() const { return path_; }
+    WrittenFile& file() { return *file_; }
+    // Flushes and closes the file; false when either fails.
+    bool commit() {
+        const bool committed = file_->commit();
+        file_.reset();
+        return committed;
+    }
     fs::path keep() { return std::exchange(path_, {}); }
 
 private:
     FileWriter& files_;
     fs::path path_;
+    std::unique_ptr<WrittenFile> file_;
 };
 
 std::string joined(const std::vector<std::string>& items) {
@@ -137,18 +150,17 @@ void StagedFiles::stageFrom(const fs::path& target, const std::function<BlockSou
     const BlockSource meant = source();
     fs::path temporaryPath;
     std::unique_ptr<WrittenFile> file = createTemporary(target, temporaryPath);
-    PendingTemporary temporary(files_, temporaryPath);
+    PendingTemporary temporary(files_, temporaryPath, std::move(file));
     for (std::size_t size; (size = meant(meant_.get(), kCopyBlockBytes)) > 0;) {
-        if (!file->append({meant_.get(), size})) {
+        if (!temporary.file().append({meant_.get(), size})) {
             throw cannotWrite(target);
         }
         count(size);
     }
-    if (!file->commit()) {
+    if (!temporary.commit()) {
         throw cannotWrite(target);
     }
-    file.reset();
-    if (options.readBack && !readsBackAs(temporaryPath, source(), count)) {
+    if (options.readBack && !readsBackAs(temporary.path(), source(), count)) {
         throw DeviceIoError("Файл " + PathUtf8(target) +
                             " записан с ошибкой: прочитанное с диска не совпадает с записанным.");
     }
