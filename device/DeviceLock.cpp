@@ -85,8 +85,8 @@ std::unique_ptr<DeviceLock> TryLockDevice(const std::string& deviceRoot) {
 std::unique_ptr<DeviceLock> TryLockDevice(const std::string& deviceRoot) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    const std::filesystem::path path = (ec ? std::filesystem::path("/tmp") : folder) /
-                                       (lockName(deviceRoot) + ".lock");
+    const std::filesystem::path path =
+        (ec ? std::filesystem::path("/tmp") : folder) / (lockName(deviceRoot) + ".lock");
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         return std::make_unique<DeviceLock>();

@@ -36,9 +36,9 @@ inline DiskFiles FilesUnder(const std::filesystem::path& root) {
 
 // Where a fault struck in the recorded run.
 struct FaultPoint {
-    std::uint64_t operation = 0;     // counted from 1; 0 for the clean run
-    std::uint64_t firstRename = 0;   // of the clean run
-    std::uint64_t count = 0;         // operations of the clean run
+    std::uint64_t operation = 0;    // counted from 1; 0 for the clean run
+    std::uint64_t firstRename = 0;  // of the clean run
+    std::uint64_t count = 0;        // operations of the clean run
     // The last operation flushes the folder of the clock file, which is
     // then on the disk but maybe not durable; every other fault leaves none.
     bool mayLeaveTheClockFile() const { return operation == count; }
@@ -84,8 +84,8 @@ inline void ExpectOldOrNew(const std::filesystem::path& root, const DiskFiles& b
             << "fault at " << point.operation << ": " << path << " left";
     }
     for (const auto& [path, bytes] : before) {
-        EXPECT_TRUE(now.contains(path)) << "fault at " << point.operation << ": " << path
-                                        << " is gone";
+        EXPECT_TRUE(now.contains(path))
+            << "fault at " << point.operation << ": " << path << " is gone";
     }
     if (point.beforeRenames()) {
         EXPECT_EQ(now, before) << "fault at " << point.operation << " is before every rename";
