@@ -35,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace bresk;
 using bresk::test::DiskFault;
-using Files = std::map<std::string, std::string>;  // relative path -> bytes
+using Files = test::DiskFiles;
 
 constexpr char kSettings[] =
     "Настройки Бреск-5 ПУО.\r\nUsrMsg=1;\r\nSilentAlarmEn=1;\r\nCtrlLineOpvEn=0;\r\n"
@@ -45,16 +45,6 @@ constexpr char kSettings[] =
     "Event=4.1.07.00.1;\r\n";
 // 31 December 2023, 23:59:58 plus 2 seconds: a Monday.
 constexpr char kClock[] = "BRESK5 PUO\r\nВремя и дата.\r\nDate=01.01.24.1\r\nTime=00:00:00\r\n";
-
-Files filesUnder(const fs::path& root) {
-    Files files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), root).generic_string()] = ReadTextFile(entry.path());
-        }
-    }
-    return files;
-}
 
 // Names the paths that differ, rather than printing megabytes.
 ::testing::AssertionResult sameFiles(const Files& actual, const Files& expected) {
@@ -112,7 +102,7 @@ public:
         controls.tIPAddr = controls.tNetMask = controls.tGW = controls.tDNS1 = "0.0.0.0";
         controls.rgSheduleMsg = 0;
         pause.onPause = [this] { observer.log.push_back("pause"); };
-        before = filesUnder(device.root("E"));
+        before = test::FilesUnder(device.root("E"));
     }
 
     std::string root() { return device.system().driveString("E"); }
@@ -189,7 +179,7 @@ TEST_F(SaveCommandTest, WritesEveryFileByteForByteThenEjects) {
     EXPECT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
     EXPECT_TRUE(outcome.ejected);
     EXPECT_EQ(ejections, 1);
-    EXPECT_TRUE(sameFiles(filesUnder(device.root("E")), savedFiles()));
+    EXPECT_TRUE(sameFiles(test::FilesUnder(device.root("E")), savedFiles()));
 }
 
 TEST_F(SaveCommandTest, TellsTheWindowEachStepInOrder) {
@@ -247,7 +237,7 @@ TEST_F(SaveCommandTest, ScheduledFilesGoToTheSdCardRoot) {
     const Outcome outcome = save();
     ASSERT_EQ(outcome.refusal, std::nullopt);
     ASSERT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
-    EXPECT_TRUE(sameFiles(filesUnder(device.root("F")),
+    EXPECT_TRUE(sameFiles(test::FilesUnder(device.root("F")),
                           {{"msg1.mp3", sources["bell.mp3"]}, {"msg2.mp3", sources["Гимн.mp3"]}}));
     EXPECT_EQ(ReadTextFile(device.root("E") / "BRS_EVNT" / "msg1.mp3"),
               before["BRS_EVNT/msg1.mp3"]);
@@ -305,7 +295,7 @@ TEST_P(SaveFault, WritesNothingHalfAndDoesNotEject) {
     // Every file is either as it was or as the save meant it; nothing else.
     const Files saved = savedFiles();
     if (fs::exists(device.root("E"))) {
-        for (const auto& [path, content] : filesUnder(device.root("E"))) {
+        for (const auto& [path, content] : test::FilesUnder(device.root("E"))) {
             const bool old = before.contains(path) && before.at(path) == content;
             EXPECT_TRUE(old || (saved.contains(path) && saved.at(path) == content)) << path;
         }
@@ -361,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                             [](SaveCommandTest& t) {
                                 fs::remove(t.device.root("E") / "BRS_CNFG" / "CNFG.TXT");
                                 fs::create_directory(t.device.root("E") / "BRS_CNFG" / "CNFG.TXT");
-                                t.before = filesUnder(t.device.root("E"));
+                                t.before = test::FilesUnder(t.device.root("E"));
                             },
                             {"CNFG.TXT"}},
                       Fault{"a file cell that leaves the schedule folder",
@@ -385,7 +375,7 @@ TEST(SaveFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) 
             const fs::path root = run.device.root("E");
             if (point.operation == 0) {
                 EXPECT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
-                after = filesUnder(root);
+                after = test::FilesUnder(root);
                 EXPECT_TRUE(sameFiles(after, run.savedFiles()));
                 return test::CountsOf(run.writer);
             }
@@ -421,7 +411,7 @@ TEST_F(SaveCommandTest, ASecondSaveOnTheSameDeviceIsRefusedAndChangesNothing) {
         EXPECT_EQ(outcome.result.failures, std::vector<std::string>{kDeviceBusy});
         EXPECT_TRUE(outcome.result.filesUnchanged);
         EXPECT_FALSE(outcome.ejected);
-        EXPECT_TRUE(sameFiles(filesUnder(device.root("E")), before));
+        EXPECT_TRUE(sameFiles(test::FilesUnder(device.root("E")), before));
     }
     const Outcome outcome = save();
     EXPECT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
