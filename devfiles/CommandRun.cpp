@@ -19,6 +19,15 @@ constexpr std::size_t kShownFailures = 10;
 
 }  // namespace
 
+std::unique_ptr<DeviceLock> LockDeviceFor(const std::string& deviceRoot, CommandResult& result) {
+    std::unique_ptr<DeviceLock> lock = TryLockDevice(deviceRoot);
+    if (!lock) {
+        result.failures.push_back(kDeviceBusy);
+        result.filesUnchanged = true;
+    }
+    return lock;
+}
+
 bool DeviceRootExists(const std::string& deviceRoot) {
     std::error_code ec;
     return !deviceRoot.empty() && std::filesystem::is_directory(Utf8Path(deviceRoot), ec);

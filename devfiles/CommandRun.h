@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "device/DeviceLock.h"
 #include "device/FileWriter.h"
 #include "device/LocalClock.h"
 #include "device/Pause.h"
@@ -58,6 +60,11 @@ struct CommandResult {
 
     bool ok() const { return failures.empty(); }
 };
+
+// The device's lock for a command (DeviceLock.h); nullptr, with the
+// refusal added to result and the files noted unchanged, when another
+// command is writing the device.
+std::unique_ptr<DeviceLock> LockDeviceFor(const std::string& deviceRoot, CommandResult& result);
 
 // Whether the device root folder still exists: the first check of both
 // commands.

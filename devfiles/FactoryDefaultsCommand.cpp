@@ -4,7 +4,6 @@
 
 #include "devfiles/CommandTexts.h"
 #include "device/DeviceIoError.h"
-#include "device/DeviceLock.h"
 #include "device/FactoryRestore.h"
 #include "device/TemporaryFiles.h"
 
@@ -37,10 +36,8 @@ std::optional<std::string> CheckFactoryDefaults(const std::string& deviceRoot,
 CommandResult RunFactoryDefaults(const std::string& deviceRoot, const FactoryAudio& audio,
                                  const CommandServices& services, CommandObserver& observer) {
     CommandResult result;
-    const std::unique_ptr<DeviceLock> lock = TryLockDevice(deviceRoot);
+    const std::unique_ptr<DeviceLock> lock = LockDeviceFor(deviceRoot, result);
     if (!lock) {
-        result.failures.push_back(kDeviceBusy);
-        result.filesUnchanged = true;
         return result;
     }
     try {

@@ -10,7 +10,6 @@
 #include "devfiles/CopyPlan.h"
 #include "device/DeviceIoError.h"
 #include "device/DeviceLayout.h"
-#include "device/DeviceLock.h"
 #include "device/DevicePath.h"
 #include "device/StagedFiles.h"
 #include "device/TemporaryFiles.h"
@@ -113,10 +112,8 @@ CommandResult RunSave(const SaveRequest& request, const SettingsText& settingsTe
                       const CommandServices& services, CommandObserver& observer,
                       const SaveOptions& options) {
     CommandResult result;
-    const std::unique_ptr<DeviceLock> lock = TryLockDevice(request.deviceRoot);
+    const std::unique_ptr<DeviceLock> lock = LockDeviceFor(request.deviceRoot, result);
     if (!lock) {
-        result.failures.push_back(kDeviceBusy);
-        result.filesUnchanged = true;
         return result;
     }
     std::string settings;
