@@ -1,6 +1,6 @@
 #pragma once
-// Replacing one device file whole or not at all (the settings file's
-// readers' tests, the clock file): StagedFiles with a single file.
+// Replacing one device file whole or not at all (the clock file, and the
+// settings file outside a save): StagedFiles with a single file.
 
 #include <filesystem>
 #include <string_view>
