@@ -3,15 +3,19 @@
 #include <chrono>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "app/StartupMessages.h"
 #include "device/ClockFile.h"
 #include "device/DeviceEjection.h"
+#include "device/DeviceIoError.h"
 #include "device/DeviceLayout.h"
 #include "device/DeviceLocator.h"
+#include "device/DeviceLock.h"
 #include "device/DevicePath.h"
 #include "device/FactoryRestore.h"
+#include "device/TemporaryFiles.h"
 
 namespace bresk {
 
@@ -28,9 +32,13 @@ void inform(ProgramServices& services, const char* text) {
 
 // Restores the device, sets its clock and ejects it so that it restarts.
 void restoreAndRestart(ProgramServices& services, const std::string& root) {
-    RestoreFactory(root, services.audio);
+    const std::unique_ptr<DeviceLock> lock = TryLockDevice(root);
+    if (!lock) {
+        throw DeviceIoError(kDeviceBusy);
+    }
+    RestoreFactory(root, services.audio, services.files);
     services.pause.sleepFor(kPauseBeforeClock);
-    WriteClockFile(root, kClockOffsetSeconds, services.clock);
+    WriteClockFile(root, kClockOffsetSeconds, services.clock, services.files);
     inform(services, startup::kRestored);
     // The program ends either way; a device left attached is restarted by
     // hand, so the user learns why it was not ejected.
@@ -54,6 +62,8 @@ std::optional<std::string> checkDevice(ProgramServices& services) {
         inform(services, startup::kStartedFromDevice);
         return std::nullopt;
     }
+    // What a killed save left behind is no part of the device's files.
+    RemoveDeviceTemporaryFiles(root, services.files);
     if (CountStructureErrors(root) == 0) {
         return root;
     }

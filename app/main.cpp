@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/StartupSequence.h"
+#include "device/DiskFileWriter.h"
 #include "device/SystemLocalClock.h"
 #include "device/ThreadPause.h"
 #include "device/system/SystemFactory.h"
@@ -64,8 +65,9 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QApplication::arguments();
     const std::string versionArgument = arguments.size() > 1 ? arguments[1].toStdString() : "";
 
-    bresk::ProgramServices services{*system, dialogs, pause,       clock,          audio,
-                                    opener,  chooser, programPath, versionArgument};
+    bresk::DiskFileWriter files;
+    bresk::ProgramServices services{*system, dialogs, pause, clock,       audio,
+                                    opener,  chooser, files, programPath, versionArgument};
     return bresk::RunStartup(services, [&](const std::string& deviceRoot) {
         TForm1 form(services);
         form.setDeviceRoot(deviceRoot);

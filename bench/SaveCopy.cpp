@@ -9,6 +9,7 @@
 // the system's cache as cp does (a yardstick of the copying alone; the
 // program always flushes). No pauses are made.
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -18,7 +19,6 @@
 #include "devfiles/SaveCommand.h"
 #include "device/DevicePath.h"
 #include "device/DiskFileWriter.h"
-#include "device/FileReplace.h"
 #include "device/SystemLocalClock.h"
 
 namespace {
@@ -38,13 +38,25 @@ public:
     std::uint64_t total = 0;
 };
 
-// Files left in the system's cache, as cp leaves them.
+// Files left in the system's cache, as cp leaves them: neither the files
+// nor their folders are flushed.
 class CachedFileWriter : public bresk::FileWriter {
 public:
-    std::unique_ptr<bresk::WrittenFile> create(const fs::path& path) override {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::unique_ptr<bresk::WrittenFile> createNew(const fs::path& path,
+                                                  std::error_code& error) override {
+        std::FILE* file = std::fopen(path.c_str(), "wbx");
+        error = file ? std::error_code() : std::error_code(errno, std::generic_category());
         return file ? std::make_unique<CachedFile>(file) : nullptr;
     }
+    std::unique_ptr<bresk::ReadBackFile> openReadBack(const fs::path& path,
+                                                      std::error_code& error) override {
+        return disk_.openReadBack(path, error);
+    }
+    std::error_code rename(const fs::path& from, const fs::path& to) override {
+        return disk_.rename(from, to);
+    }
+    std::error_code remove(const fs::path& path) override { return disk_.remove(path); }
+    std::error_code syncFolder(const fs::path&) override { return {}; }
 
 private:
     class CachedFile : public bresk::WrittenFile {
@@ -69,6 +81,8 @@ private:
     private:
         std::FILE* file_;
     };
+
+    bresk::DiskFileWriter disk_;
 };
 
 bresk::SaveRequest request(const std::string& sources, const std::string& root) {
@@ -108,11 +122,7 @@ int main(int argc, char* argv[]) {
 
     const auto start = std::chrono::steady_clock::now();
     const bresk::CommandResult result = bresk::RunSave(
-        save,
-        [&] {
-            bresk::ReplaceFileContent(bresk::DevicePath(root, "BRS_CNFG\\CNFG.TXT"),
-                                      "UsrMsg=1;\r\n");
-        },
+        save, [] { return std::string("UsrMsg=1;\r\n"); },
         {pause, clock,
          std::string(argv[4]) == "1" ? static_cast<bresk::FileWriter&>(disk) : cached},
         observer, {readBack});

@@ -8,6 +8,7 @@
 #include "device/ClockFile.h"
 #include "device/DeviceIoError.h"
 #include "device/DevicePath.h"
+#include "device/StagedFiles.h"
 
 namespace bresk {
 
@@ -17,6 +18,15 @@ namespace {
 constexpr std::size_t kShownFailures = 10;
 
 }  // namespace
+
+std::unique_ptr<DeviceLock> LockDeviceFor(const std::string& deviceRoot, CommandResult& result) {
+    std::unique_ptr<DeviceLock> lock = TryLockDevice(deviceRoot);
+    if (!lock) {
+        result.failures.push_back(kDeviceBusy);
+        result.filesUnchanged = true;
+    }
+    return lock;
+}
 
 bool DeviceRootExists(const std::string& deviceRoot) {
     std::error_code ec;
@@ -32,6 +42,9 @@ std::string FailureReport(const CommandResult& result) {
     if (result.failures.size() > shown) {
         text +=
             "Ещё не записано файлов: " + std::to_string(result.failures.size() - shown) + ".\r\n";
+    }
+    if (result.filesUnchanged) {
+        text += std::string(kFilesUnchanged) + "\r\n";
     }
     return text + "Устраните причину и повторите запись.";
 }
@@ -50,7 +63,7 @@ void FinishWriting(const std::string& deviceRoot, const std::string& writtenPhas
     observer.phase(writtenPhase);
     services.pause.sleepFor(kCommandPause);
     try {
-        WriteClockFile(deviceRoot, kClockOffsetSeconds, services.clock);
+        WriteClockFile(deviceRoot, kClockOffsetSeconds, services.clock, services.writer);
     } catch (const DeviceIoError& error) {
         result.failures.push_back(error.what());
         return;

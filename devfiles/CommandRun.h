@@ -6,10 +6,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "device/DeviceLock.h"
 #include "device/FileWriter.h"
 #include "device/LocalClock.h"
 #include "device/Pause.h"
@@ -46,15 +48,23 @@ public:
 struct CommandServices {
     Pause& pause;
     const LocalClock& clock;
-    FileWriter& writer;  // the copies; the settings and clock files go to the disk itself
+    FileWriter& writer;  // every file the command writes goes through here
 };
 
 struct CommandResult {
     // One Russian line per file not written, naming it and saying why.
     std::vector<std::string> failures;
+    // Nothing on the device was changed: every failure came before the
+    // first file was replaced.
+    bool filesUnchanged = false;
 
     bool ok() const { return failures.empty(); }
 };
+
+// The device's lock for a command (DeviceLock.h); nullptr, with the
+// refusal added to result and the files noted unchanged, when another
+// command is writing the device.
+std::unique_ptr<DeviceLock> LockDeviceFor(const std::string& deviceRoot, CommandResult& result);
 
 // Whether the device root folder still exists: the first check of both
 // commands.

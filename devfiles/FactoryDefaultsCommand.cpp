@@ -1,8 +1,11 @@
 #include "devfiles/FactoryDefaultsCommand.h"
 
+#include <memory>
+
 #include "devfiles/CommandTexts.h"
 #include "device/DeviceIoError.h"
 #include "device/FactoryRestore.h"
+#include "device/TemporaryFiles.h"
 
 namespace bresk {
 
@@ -33,8 +36,13 @@ std::optional<std::string> CheckFactoryDefaults(const std::string& deviceRoot,
 CommandResult RunFactoryDefaults(const std::string& deviceRoot, const FactoryAudio& audio,
                                  const CommandServices& services, CommandObserver& observer) {
     CommandResult result;
+    const std::unique_ptr<DeviceLock> lock = LockDeviceFor(deviceRoot, result);
+    if (!lock) {
+        return result;
+    }
     try {
-        RestoreFactory(deviceRoot, audio);
+        RemoveDeviceTemporaryFiles(deviceRoot, services.writer);
+        RestoreFactory(deviceRoot, audio, services.writer);
     } catch (const DeviceIoError& error) {
         result.failures.push_back(error.what());
         return result;

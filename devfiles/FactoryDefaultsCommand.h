@@ -25,10 +25,12 @@ std::optional<std::string> CheckFactoryDefaults(const std::string& deviceRoot, b
 std::optional<std::string> CheckFactoryDefaults(const std::string& deviceRoot,
                                                 const SystemApi& system);
 
-// RestoreFactory (every file flushed and read back), then observer
-// filesWritten() for the window to read the settings back, then
-// FinishWriting with kFactoryWrittenPhase. A restore that fails is listed
-// and ends the command. The window empties the schedule table and shows
+// Removes temporary files a killed run left on the device, then
+// RestoreFactory (every file staged, flushed and read back before any is
+// replaced), then observer filesWritten() for the window to empty its
+// schedule table and read the settings back, then FinishWriting with
+// kFactoryWrittenPhase. A restore that fails is listed and ends the command
+// with the window's schedule table untouched. The window shows
 // kFactoryWritingPhase itself before it starts this.
 CommandResult RunFactoryDefaults(const std::string& deviceRoot, const FactoryAudio& audio,
                                  const CommandServices& services, CommandObserver& observer);

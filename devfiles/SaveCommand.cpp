@@ -1,16 +1,22 @@
 #include "devfiles/SaveCommand.h"
 
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 
 #include "devfiles/CommandTexts.h"
 #include "devfiles/CopyPlan.h"
 #include "device/DeviceIoError.h"
+#include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
-#include "device/FileReplace.h"
+#include "device/StagedFiles.h"
+#include "device/TemporaryFiles.h"
 
 namespace bresk {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -18,10 +24,10 @@ namespace {
 // whole plan.
 class PlanCopier {
 public:
-    PlanCopier(const SaveOptions& options, FileWriter& writer, CommandObserver& observer)
-        : options_(options), copier_(writer), observer_(observer) {}
+    PlanCopier(const SaveOptions& options, StagedFiles& staged, CommandObserver& observer)
+        : options_(options), staged_(staged), observer_(observer) {}
 
-    // Adds each copy's failure, if any, to result.
+    // Stages every copy; adds each one's failure, if any, to result.
     void copyAll(const std::vector<PlannedCopy>& plan, CommandResult& result) {
         std::vector<std::uint64_t> weights;
         for (const PlannedCopy& copy : plan) {
@@ -49,7 +55,7 @@ private:
                                           report(progress_.step, doneBefore + handled);
                                       }};
         try {
-            copier_.replace(copy.target(), Utf8Path(copy.source), copyOptions);
+            staged_.stageCopy(copy.target(), Utf8Path(copy.source), copyOptions);
         } catch (const DeviceIoError& error) {
             result.failures.push_back(error.what());
         }
@@ -65,24 +71,71 @@ private:
     }
 
     const SaveOptions& options_;
-    FileCopier copier_;
+    StagedFiles& staged_;
     CommandObserver& observer_;
     CopyProgress progress_;
 };
 
+// Files a killed save left beside the targets hold nothing the device
+// reads; they would only take room.
+void removeTemporaries(const SaveRequest& request, const std::vector<PlannedCopy>& plan,
+                       FileWriter& files) {
+    std::set<fs::path> folders{DevicePath(request.deviceRoot, layout::kSettingsFile).parent_path()};
+    for (const PlannedCopy& copy : plan) {
+        folders.insert(copy.target().parent_path());
+    }
+    for (const fs::path& folder : folders) {
+        RemoveTemporaryFiles(folder, files);
+    }
+}
+
+// Replaces the device files when everything was staged; otherwise removes
+// the staged files and notes that the device is unchanged.
+void commitIfWhole(StagedFiles& staged, CommandResult& result) {
+    if (!result.ok()) {
+        for (std::string& line : staged.abort()) {
+            result.failures.push_back(std::move(line));
+        }
+        result.filesUnchanged = true;
+        return;
+    }
+    try {
+        staged.commit();
+    } catch (const DeviceIoError& error) {
+        result.failures.push_back(error.what());
+    }
+}
+
 }  // namespace
 
-CommandResult RunSave(const SaveRequest& request, const SettingsStep& writeSettingsFile,
+CommandResult RunSave(const SaveRequest& request, const SettingsText& settingsText,
                       const CommandServices& services, CommandObserver& observer,
                       const SaveOptions& options) {
     CommandResult result;
-    try {
-        writeSettingsFile();
-    } catch (const std::runtime_error& error) {
-        result.failures.push_back(error.what());
+    const std::unique_ptr<DeviceLock> lock = LockDeviceFor(request.deviceRoot, result);
+    if (!lock) {
         return result;
     }
-    PlanCopier(options, services.writer, observer).copyAll(PlanCopies(request), result);
+    std::string settings;
+    try {
+        settings = settingsText();
+    } catch (const std::runtime_error& error) {
+        result.failures.push_back(error.what());
+        result.filesUnchanged = true;
+        return result;
+    }
+    const std::vector<PlannedCopy> plan = PlanCopies(request);
+    removeTemporaries(request, plan, services.writer);
+    StagedFiles staged(services.writer);
+    PlanCopier(options, staged, observer).copyAll(plan, result);
+    if (result.ok()) {
+        try {
+            staged.stage(DevicePath(request.deviceRoot, layout::kSettingsFile), settings);
+        } catch (const DeviceIoError& error) {
+            result.failures.push_back(error.what());
+        }
+    }
+    commitIfWhole(staged, result);
     observer.filesWritten();
     if (result.ok()) {
         FinishWriting(request.deviceRoot, texts::kSavedPhase, services, observer, result);

@@ -30,6 +30,9 @@ struct SaveRequest {
     std::vector<ScheduleRow> schedule;  // the data rows of gridShedule
     std::string scheduleFolder;         // ends in a separator, or empty
     bool scheduleStorageAvailable = false;
+    // The size of the settings file the save writes; 0 when its rows
+    // cannot be written (the save then stops before writing).
+    std::uint64_t settingsBytes = 0;
 };
 
 }  // namespace bresk

@@ -54,6 +54,14 @@ std::string MissingSettingsFileText(const std::string& deviceRoot);
 bool ReadSettingsFile(const std::string& deviceRoot, SettingsRecord& record,
                       SettingsFileSink& sink);
 
+// The bytes of the settings file: the heading, the settings shown by
+// controls ("FRjEn=0;", "ResetSV=" + resetSv) and one "Event=" line per
+// schedule row in table order, each line ended by CR LF. A row whose day
+// cells are not integers or whose start has no ":" throws
+// SettingsFormatError naming the settings file of deviceRoot.
+std::string SettingsFileText(const std::string& deviceRoot, const SettingsControls& controls,
+                             std::int32_t resetSv, const std::vector<ScheduleRow>& schedule);
+
 // Replaces the settings file with the heading, the settings shown by
 // controls ("FRjEn=0;", "ResetSV=" + resetSv) and one "Event=" line per
 // schedule row in table order. Then runs afterScheduleLine for each row

@@ -54,13 +54,18 @@ void appendScheduleLines(const std::vector<ScheduleRow>& schedule, const std::st
 
 }  // namespace
 
+std::string SettingsFileText(const std::string& deviceRoot, const SettingsControls& controls,
+                             std::int32_t resetSv, const std::vector<ScheduleRow>& schedule) {
+    std::vector<std::string> lines = settingLines(controls, resetSv);
+    appendScheduleLines(schedule, PathUtf8(DevicePath(deviceRoot, layout::kSettingsFile)), lines);
+    return JoinCrLf(lines);
+}
+
 void WriteSettingsFile(const std::string& deviceRoot, const SettingsControls& controls,
                        std::int32_t resetSv, const std::vector<ScheduleRow>& schedule,
                        const std::function<void(std::size_t row)>& afterScheduleLine) {
-    const std::filesystem::path path = DevicePath(deviceRoot, layout::kSettingsFile);
-    std::vector<std::string> lines = settingLines(controls, resetSv);
-    appendScheduleLines(schedule, PathUtf8(path), lines);
-    ReplaceFileContent(path, JoinCrLf(lines));
+    ReplaceFileContent(DevicePath(deviceRoot, layout::kSettingsFile),
+                       SettingsFileText(deviceRoot, controls, resetSv, schedule));
     for (std::size_t i = 0; afterScheduleLine && i < schedule.size(); ++i) {
         afterScheduleLine(i);
     }

@@ -1,8 +1,10 @@
 #include "devfiles/SpaceCheck.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <system_error>
 
+#include "device/ClockFile.h"
 #include "device/DeviceIoError.h"
 #include "device/DevicePath.h"
 
@@ -10,8 +12,9 @@ namespace bresk {
 
 namespace {
 
+// Never wraps: a need beyond what any disk holds finds no room.
 bool hasRoom(std::uint64_t need, std::uint64_t free) {
-    return need + kSpaceMargin <= free;
+    return free >= kSpaceMargin && need <= free - kSpaceMargin;
 }
 
 // The free bytes shown in the message: the margin taken off and the sign
@@ -31,12 +34,12 @@ std::string scheduleDrive(const std::string& folder) {
     return folder.size() > 3 && folder[1] == ':' ? folder.substr(0, 3) : folder;
 }
 
-std::uint64_t freeBytes(const SystemApi& system, const std::string& drive) {
+DiskSpace spaceOf(const SystemApi& system, const std::string& drive) {
     const std::optional<DiskSpace> space = system.diskSpace(drive);
     if (!space) {
         throw DeviceIoError("Не удалось определить свободное место на диске " + drive + ".");
     }
-    return space->freeBytes;
+    return *space;
 }
 
 std::uint64_t sourceSize(const std::string& source) {
@@ -50,6 +53,16 @@ std::uint64_t sourceSize(const std::string& source) {
 
 }  // namespace
 
+std::uint64_t ClusterRoom(std::uint64_t bytes, std::uint64_t cluster) {
+    const std::uint64_t unit = cluster > 0 ? cluster : 1;
+    const std::uint64_t clusters = bytes / unit + (bytes % unit != 0 ? 1 : 0);
+    return clusters > UINT64_MAX / unit ? UINT64_MAX : clusters * unit;
+}
+
+std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
 bool ScheduleOnDeviceDisk(const std::string& deviceRoot, const std::string& scheduleFolder) {
     return !deviceRoot.empty() && scheduleFolder.starts_with(deviceRoot);
 }
@@ -58,7 +71,7 @@ std::optional<std::string> CheckSpace(const SpaceFigures& f) {
     const std::string heading = "Отсутствует место на диске для копирования. \r\n";
     const std::string closing = "Сохранение не возможно.";
     if (ScheduleOnDeviceDisk(f.deviceRoot, f.scheduleFolder)) {
-        const std::uint64_t need = f.rootNeed + f.schedNeed;
+        const std::uint64_t need = SaturatingSum(f.rootNeed, f.schedNeed);
         if (hasRoom(need, f.rootFree)) {
             return std::nullopt;
         }
@@ -83,13 +96,20 @@ SpaceFigures MeasureSpace(const SaveRequest& request, const std::vector<PlannedC
     if (request.scheduleStorageAvailable) {
         figures.scheduleFolder = request.scheduleFolder;
     }
-    for (const PlannedCopy& copy : plan) {
-        (copy.scheduled ? figures.schedNeed : figures.rootNeed) += sourceSize(copy.source);
-    }
-    figures.rootFree = freeBytes(system, request.deviceRoot);
+    const DiskSpace root = spaceOf(system, request.deviceRoot);
+    figures.rootFree = root.freeBytes;
+    DiskSpace schedule = root;
     if (!figures.scheduleFolder.empty() &&
         !ScheduleOnDeviceDisk(request.deviceRoot, figures.scheduleFolder)) {
-        figures.schedFree = freeBytes(system, scheduleDrive(figures.scheduleFolder));
+        schedule = spaceOf(system, scheduleDrive(figures.scheduleFolder));
+        figures.schedFree = schedule.freeBytes;
+    }
+    figures.rootNeed = SaturatingSum(ClusterRoom(request.settingsBytes, root.clusterBytes),
+                                     ClusterRoom(kClockFileBytes, root.clusterBytes));
+    for (const PlannedCopy& copy : plan) {
+        std::uint64_t& need = copy.scheduled ? figures.schedNeed : figures.rootNeed;
+        const DiskSpace& disk = copy.scheduled ? schedule : root;
+        need = SaturatingSum(need, ClusterRoom(sourceSize(copy.source), disk.clusterBytes));
     }
     return figures;
 }

@@ -46,12 +46,13 @@ std::string timeLine(chr::seconds sinceMidnight) {
 
 }  // namespace
 
-void WriteClockFile(const std::string& deviceRoot, int offsetSeconds, const LocalClock& clock) {
+void WriteClockFile(const std::string& deviceRoot, int offsetSeconds, const LocalClock& clock,
+                    FileWriter& files) {
     const chr::local_seconds instant = civilSeconds(clock.now()) + chr::seconds{offsetSeconds};
     const chr::local_days day = chr::floor<chr::days>(instant);
     const std::string text = JoinCrLf(
         {"BRESK5 PUO", Utf8Bytes(u8"Время и дата."), dateLine(day), timeLine(instant - day)});
-    ReplaceFileContent(DevicePath(deviceRoot, layout::kClockFile), text);
+    ReplaceFileContent(DevicePath(deviceRoot, layout::kClockFile), text, files);
 }
 
 }  // namespace bresk

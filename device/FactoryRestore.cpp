@@ -5,9 +5,10 @@
 #include <system_error>
 #include <vector>
 
+#include "device/DeviceIoError.h"
 #include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
-#include "device/FileReplace.h"
+#include "device/StagedFiles.h"
 #include "device/TextLines.h"
 #include "device/Utf8Bytes.h"
 
@@ -61,32 +62,46 @@ void createMissingFolders(const std::string& deviceRoot) {
     }
 }
 
-void writeFactoryFiles(const std::string& deviceRoot, const FactoryAudio& audio) {
+void stageFactoryFiles(const std::string& deviceRoot, const FactoryAudio& audio,
+                       StagedFiles& staged) {
     for (const FactoryFile& file : kFactoryFiles) {
         const std::vector<std::uint8_t> bytes = audio.read(file.resource);
-        ReplaceFileContent(
-            DevicePath(deviceRoot, file.path),
-            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        staged.stage(DevicePath(deviceRoot, file.path),
+                     std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 }
 
 // Only a list known to be absent is written: one that cannot be looked at
 // may be the user's.
-void writeMissingRadioList(const std::string& deviceRoot) {
+void stageMissingRadioList(const std::string& deviceRoot, StagedFiles& staged) {
     const fs::path radio = DevicePath(deviceRoot, layout::kRadioList);
     std::error_code ec;
     if (fs::status(radio, ec).type() == fs::file_type::not_found) {
-        ReplaceFileContent(radio, JoinCrLf(kDefaultRadio));
+        staged.stage(radio, JoinCrLf(kDefaultRadio));
     }
+}
+
+void stageAll(const std::string& deviceRoot, const FactoryAudio& audio, StagedFiles& staged) {
+    stageFactoryFiles(deviceRoot, audio, staged);
+    stageMissingRadioList(deviceRoot, staged);
+    staged.stage(DevicePath(deviceRoot, layout::kSettingsFile), JoinCrLf(kDefaultSettings));
 }
 
 }  // namespace
 
-void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio) {
+void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio, FileWriter& files) {
     createMissingFolders(deviceRoot);
-    writeFactoryFiles(deviceRoot, audio);
-    ReplaceFileContent(DevicePath(deviceRoot, layout::kSettingsFile), JoinCrLf(kDefaultSettings));
-    writeMissingRadioList(deviceRoot);
+    StagedFiles staged(files);
+    try {
+        stageAll(deviceRoot, audio, staged);
+    } catch (const DeviceIoError& error) {
+        std::string text = std::string(error.what()) + "\r\n" + kFilesUnchanged;
+        for (const std::string& line : staged.abort()) {
+            text += "\r\n" + line;
+        }
+        throw DeviceIoError(text);
+    }
+    staged.commit();
 }
 
 }  // namespace bresk

@@ -4,15 +4,17 @@
 #include <string>
 
 #include "device/FactoryAudio.h"
+#include "device/FileWriter.h"
 
 namespace bresk {
 
-// In this order: creates the missing device folders (a failure shows in the
-// first write into the folder), writes the four factory message files from
-// audio, the default settings file without schedule lines and, only when it
-// is missing, the default radio list. Other files stay as they are. The
-// first failure stops the restore with DeviceIoError; files already written
-// stay.
-void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio);
+// Creates the missing device folders (a failure shows in the first write
+// into the folder), then replaces, whole or not at all, through files: the
+// four factory message files from audio, only when it is missing the
+// default radio list, and last the default settings file without schedule
+// lines. Other files stay as they are. A file that cannot be staged stops
+// the restore with DeviceIoError before any device file changes (the
+// message says so); a failed rename names the files that are new and old.
+void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio, FileWriter& files);
 
 }  // namespace bresk

@@ -11,6 +11,8 @@ struct NamedCause {
     const char* text;
 };
 
+constexpr char kLocked[] = "файл занят другой программой";
+
 // The causes a user meets with a removable disk.
 const NamedCause kNamedCauses[] = {
     {std::errc::no_space_on_device, "на диске нет места"},
@@ -25,16 +27,34 @@ const NamedCause kNamedCauses[] = {
     {std::errc::no_such_device, "диск отключён"},
     {std::errc::no_such_device_or_address, "диск отключён"},
     {std::errc::io_error, "ошибка ввода-вывода: диск отключён или неисправен"},
-    {std::errc::device_or_resource_busy, "файл занят другой программой"},
+    {std::errc::device_or_resource_busy, kLocked},
+    {std::errc::text_file_busy, kLocked},
     {std::errc::too_many_files_open, "открыто слишком много файлов"},
     {std::errc::filename_too_long, "слишком длинное имя файла"},
 };
+
+// Windows names a file another program holds open (an MP3 in a player) by
+// codes of its own: ERROR_SHARING_VIOLATION and ERROR_LOCK_VIOLATION.
+bool lockedOnWindows(const std::error_code& error) {
+#ifdef _WIN32
+    constexpr int kSharingViolation = 32;
+    constexpr int kLockViolation = 33;
+    return error.category() == std::system_category() &&
+           (error.value() == kSharingViolation || error.value() == kLockViolation);
+#else
+    (void)error;
+    return false;
+#endif
+}
 
 }  // namespace
 
 std::string IoErrorText(const std::error_code& error) {
     if (!error) {
         return {};
+    }
+    if (lockedOnWindows(error)) {
+        return kLocked;
     }
     for (const NamedCause& cause : kNamedCauses) {
         if (error == cause.code) {

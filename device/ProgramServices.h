@@ -8,6 +8,7 @@
 #include "device/FactoryAudio.h"
 #include "device/FileChooser.h"
 #include "device/FileOpener.h"
+#include "device/FileWriter.h"
 #include "device/LocalClock.h"
 #include "device/MessageDialogs.h"
 #include "device/Pause.h"
@@ -23,6 +24,7 @@ struct ProgramServices {
     const FactoryAudio& audio;
     FileOpener& opener;
     FileChooser& chooser;
+    FileWriter& files;            // every file written on the device
     std::string programPath;      // the program's own file
     std::string versionArgument;  // first command-line argument, or empty
 };

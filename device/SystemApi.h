@@ -43,6 +43,9 @@ struct VolumeInfo {
 struct DiskSpace {
     std::uint64_t totalBytes = 0;
     std::uint64_t freeBytes = 0;
+    // The unit a file takes room in (a FAT cluster): a file of one byte
+    // takes a whole one. 1 when unknown.
+    std::uint64_t clusterBytes = 1;
 };
 
 // Outcome of an ejection request. A refusal is a value, not an error: the

@@ -362,12 +362,15 @@ check_full_disk() {
     fi
     local status=0 said
     said=$(tool restore 'H:\' 2>&1 >/dev/null) || status=$?
+    said=${said//$'\r'/}
     local want='Не удалось записать файл H:\\factory\\alarm2\.mp3 \(нет папки, диск защищён от записи или заполнен\)\.'
-    if [ "$status" -eq 1 ] && grep -qE "^$want\$" <<<"$said" && [ ! -e "$drives/h/FACTORY/alarm2.mp3" ] &&
-        [ -z "$(find "$drives/h" -name '~BRSTMP*')" ]; then
-        pass "restore onto a full disk: Russian error, no half-written file"
+    # alarm1.mp3 fits but is not kept: the restore changes all or nothing.
+    if [ "$status" -eq 1 ] && grep -qE "^$want\$" <<<"$said" && grep -qx 'Файлы прибора не изменены.' <<<"$said" &&
+        [ ! -e "$drives/h/FACTORY/alarm1.mp3" ] && [ ! -e "$drives/h/FACTORY/alarm2.mp3" ] &&
+        [ -z "$(find "$drives/h" -name '~BRS*')" ]; then
+        pass "restore onto a full disk: Russian error, no file changed or left half-written"
     else
-        fail "restore onto a full disk: Russian error, no half-written file" "exit status $status" "$said" \
+        fail "restore onto a full disk: Russian error, no file changed or left half-written" "exit status $status" "$said" \
             "$(ls -R "$drives/h")"
     fi
 }

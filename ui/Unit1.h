@@ -11,7 +11,6 @@
 #include "devfiles/SaveRequest.h"
 #include "devfiles/SettingsFile.h"
 #include "devfiles/SettingsRecord.h"
-#include "device/DiskFileWriter.h"
 #include "device/ProgramServices.h"
 #include "schedule/DiskCandidates.h"
 #include "schedule/ScheduleStorage.h"
@@ -177,7 +176,6 @@ private:
     bresk::ScheduleStorage storage_;  // schedule folder and whether it is available
     bresk::DiskList diskList_;        // the candidate SD card disks of cbDisk
     bool shown_ = false;
-    bresk::DiskFileWriter writer_;  // the commands' copies
     bool endAfterCommand_ = false;  // the end was asked for while a command ran
     // Last, so that a running command ends before the members it uses go.
     CommandThread command_;

@@ -82,13 +82,12 @@ void TForm1::btnSaveClick() {
     btnSave->setEnabled(false);
     StartCommand(
         [this, request, controls, resetSv](bresk::CommandObserver& observer) {
-            const auto writeSettingsFile = [&] {
-                bresk::WriteSettingsFile(request.deviceRoot, controls, resetSv, request.schedule,
-                                         {});
+            const auto settingsText = [&] {
+                return bresk::SettingsFileText(request.deviceRoot, controls, resetSv,
+                                               request.schedule);
             };
             CommandThread::Outcome outcome;
-            outcome.result =
-                bresk::RunSave(request, writeSettingsFile, commandServices(), observer);
+            outcome.result = bresk::RunSave(request, settingsText, commandServices(), observer);
             outcome.ejection = bresk::EjectIfWritten(outcome.result, [&] {
                 return bresk::EjectDevice(services_.system, request.deviceRoot);
             });
@@ -123,8 +122,6 @@ bool TForm1::StartFactoryDefaults() {
     if (!Confirm(bresk::texts::kFactoryQuestionCaption, bresk::texts::kFactoryQuestion)) {
         return false;
     }
-    shedule_.clear();
-    RefreshShedule();
     ShowWaitPanel(bresk::texts::kFactoryWritingPhase);
     StartCommand(
         [this, root = deviceRoot_](bresk::CommandObserver& observer) {
@@ -135,7 +132,13 @@ bool TForm1::StartFactoryDefaults() {
                 outcome.result, [&] { return bresk::EjectDevice(services_.system, root); });
             return outcome;
         },
-        [this] { ReadSettings(); });
+        // The table is emptied only once the factory files are on the device,
+        // so that a failed command leaves the schedule a later save writes.
+        [this] {
+            shedule_.clear();
+            RefreshShedule();
+            ReadSettings();
+        });
     return true;
 }
 
@@ -150,6 +153,13 @@ bresk::SaveRequest TForm1::SaveRequestFromControls() const {
     }
     request.scheduleFolder = storage_.folder();
     request.scheduleStorageAvailable = storage_.available();
+    try {
+        request.settingsBytes = bresk::SettingsFileText(deviceRoot_, SettingsFromControls(),
+                                                        settings_.resetSv, request.schedule)
+                                    .size();
+    } catch (const bresk::SettingsFormatError&) {
+        // The save names the row when it starts, before writing anything.
+    }
     return request;
 }
 
@@ -168,7 +178,7 @@ bresk::SettingsControls TForm1::SettingsFromControls() const {
 }
 
 bresk::CommandServices TForm1::commandServices() {
-    return {services_.pause, services_.clock, writer_};
+    return {services_.pause, services_.clock, services_.files};
 }
 
 void TForm1::StartCommand(CommandThread::Work work, std::function<void()> filesWritten) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "device/DeviceIoError.h"
+#include "device/DiskFileWriter.h"
 #include "device/ModulAPI.h"
 #include "device/SystemLocalClock.h"
 #include "device/system/WindowsSystem.h"
@@ -71,8 +72,9 @@ int version(const std::string& file) {
 
 // The same restore as the configurator's, for a device whose folders are broken.
 int restore(const std::string& root) {
-    bresk::RestoreFactory(root, bresk::EmbeddedFactoryAudio());
-    bresk::WriteClockFile(root, 2, bresk::SystemLocalClock());
+    bresk::DiskFileWriter files;
+    bresk::RestoreFactory(root, bresk::EmbeddedFactoryAudio(), files);
+    bresk::WriteClockFile(root, 2, bresk::SystemLocalClock(), files);
     std::cout << "Заводские настройки восстановлены\n";
     return 0;
 }

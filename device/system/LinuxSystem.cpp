@@ -79,7 +79,8 @@ std::optional<DiskSpace> LinuxSystem::diskSpace(const std::string& drive) const 
         return std::nullopt;
     }
     const std::uint64_t unit = facts->f_frsize;
-    return DiskSpace{facts->f_blocks * unit, facts->f_bavail * unit};
+    // A FAT disk's fragment is its cluster.
+    return DiskSpace{facts->f_blocks * unit, facts->f_bavail * unit, unit};
 }
 
 std::optional<std::vector<DeviceEntry>> LinuxSystem::presentDevices(DeviceClass cls) const {

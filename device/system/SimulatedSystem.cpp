@@ -118,7 +118,8 @@ std::optional<DiskSpace> SimulatedSystem::diskSpace(const std::string& drive) co
         std::string text = found->value(key);
         return text.empty() ? std::uint64_t{fallback} : std::uint64_t{std::stoull(text)};
     };
-    return DiskSpace{figure("total_bytes", real.capacity), figure("free_bytes", real.available)};
+    return DiskSpace{figure("total_bytes", real.capacity), figure("free_bytes", real.available),
+                     figure("cluster_bytes", 1)};
 }
 
 std::optional<std::vector<DeviceEntry>> SimulatedSystem::presentDevices(DeviceClass cls) const {

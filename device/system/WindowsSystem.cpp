@@ -142,7 +142,15 @@ std::optional<DiskSpace> WindowsSystem::diskSpace(const std::string& drive) cons
     if (!GetDiskFreeSpaceExW(utf8ToWide(drive).c_str(), &freeToCaller, &total, &totalFree)) {
         return std::nullopt;
     }
-    return DiskSpace{total.QuadPart, totalFree.QuadPart};
+    DWORD sectorsPerCluster = 0;
+    DWORD bytesPerSector = 0;
+    DWORD freeClusters = 0;
+    DWORD clusters = 0;
+    const std::uint64_t cluster = GetDiskFreeSpaceW(utf8ToWide(drive).c_str(), &sectorsPerCluster,
+                                                    &bytesPerSector, &freeClusters, &clusters)
+                                      ? std::uint64_t{sectorsPerCluster} * bytesPerSector
+                                      : 0;
+    return DiskSpace{total.QuadPart, totalFree.QuadPart, cluster > 0 ? cluster : 1};
 }
 
 std::optional<std::vector<DeviceEntry>> WindowsSystem::presentDevices(DeviceClass cls) const {

@@ -7,6 +7,7 @@
 #include "device/DeviceEjection.h"
 #include "device/DevicePath.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/FaultPoints.h"
 #include "tests/support/SimDevice.h"
 
 using namespace bresk;
@@ -183,8 +184,10 @@ TEST(Startup, AWriteErrorEndsWithAReportAndNoEjection) {
     EXPECT_EQ(start.run("/opt/bresk/bresk5"), 1);
     ASSERT_EQ(start.dialogs.shown.size(), 2u);
     EXPECT_EQ(start.dialogs.shown[1].kind, DialogKind::Error);
-    EXPECT_NE(start.dialogs.shown[1].text.find("CNFG.TXT"), std::string::npos)
+    // The first file staged in the settings folder is the radio list.
+    EXPECT_NE(start.dialogs.shown[1].text.find("radio.txt"), std::string::npos)
         << start.dialogs.shown[1].text;
+    EXPECT_NE(start.dialogs.shown[1].text.find("Файлы прибора не изменены."), std::string::npos);
     EXPECT_TRUE(sim.system().ejectedDrives().empty());
     EXPECT_FALSE(start.windowRoot);
 }
@@ -288,4 +291,51 @@ TEST(Startup, AStatusFileReadErrorEndsWithAReport) {
     EXPECT_EQ(report.text, "Ошибка чтения файла " + PathUtf8(status) +
                                " (ошибка ввода-вывода: диск отключён или неисправен).");
     EXPECT_FALSE(start.windowRoot);
+}
+
+TEST(StartupFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
+    test::DiskFiles after;
+    const std::uint64_t tried =
+        test::TryEveryFaultPoint("the start-up restore", [&](const test::FaultPoint& point) {
+            SimDevice sim;
+            const fs::path root = sim.root("E");
+            fs::remove(root / "BRS_CNFG" / "CNFG.TXT");
+            fs::remove(root / "BRS_CNFG" / "radio.txt");
+            const test::DiskFiles before = test::FilesUnder(root);
+            Start start(sim);
+            start.dialogs.answers = {DialogAnswer::Yes};
+            start.fakes.files.failOperation = point.operation;
+            const int status = start.run("/opt/bresk/bresk5");
+            if (point.operation == 0) {
+                EXPECT_EQ(status, 0);
+                EXPECT_EQ(sim.system().ejectedDrives(), std::vector<std::string>{"E"});
+                after = test::FilesUnder(root);
+                return test::CountsOf(start.fakes.files);
+            }
+            EXPECT_EQ(status, 1) << "fault at " << point.operation;
+            EXPECT_EQ(start.dialogs.shown.back().kind, DialogKind::Error)
+                << "fault at " << point.operation;
+            EXPECT_TRUE(sim.system().ejectedDrives().empty()) << "fault at " << point.operation;
+            test::ExpectOldOrNew(root, before, after, point);
+            EXPECT_TRUE(!fs::exists(root / "BRS_CNFG" / "DATATIME.TXT") ||
+                        point.mayLeaveTheClockFile())
+                << "fault at " << point.operation;
+            return test::CountsOf(start.fakes.files);
+        });
+    EXPECT_GT(tried, 20u);
+}
+
+TEST(Startup, RemovesTemporaryFilesAKilledSaveLeft) {
+    SimDevice sim;
+    const fs::path root = sim.root("E");
+    for (const char* left : {"BRS_EVNT/~BRS12AB.$$$", "BRS_MSG/~brstmp.$$$", "~BRSFFFF.$$$"}) {
+        std::ofstream(root / left) << "half a file";
+    }
+    std::ofstream(root / "BRS_MSG" / "~BRS.txt") << "a user's file";
+    Start start(sim);
+    start.run("/opt/bresk/bresk5");
+    EXPECT_FALSE(fs::exists(root / "BRS_EVNT" / "~BRS12AB.$$$"));
+    EXPECT_FALSE(fs::exists(root / "BRS_MSG" / "~brstmp.$$$"));
+    EXPECT_FALSE(fs::exists(root / "~BRSFFFF.$$$"));
+    EXPECT_TRUE(fs::exists(root / "BRS_MSG" / "~BRS.txt"));
 }

@@ -11,8 +11,10 @@
 #include "devfiles/CommandTexts.h"
 #include "devfiles/FactoryDefaultsCommand.h"
 #include "device/DevicePath.h"
+#include "device/TemporaryFiles.h"
 #include "device/TextLines.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/FaultPoints.h"
 #include "tests/support/FaultyFileWriter.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/SimDevice.h"
@@ -131,8 +133,55 @@ TEST_F(FactoryDefaultsTest, AFailedRestoreIsListedAndNothingMoreIsWritten) {
     EXPECT_NE(result.failures[0].find("msg.mp3"), std::string::npos) << result.failures[0];
     EXPECT_NE(FailureReport(result).find(result.failures[0]), std::string::npos);
     EXPECT_FALSE(fs::exists(path("BRS_CNFG/DATATIME.TXT")));
-    EXPECT_FALSE(fs::exists(path("BRS_MSG/~BRSTMP.$$$")));
+    for (const auto& entry : fs::directory_iterator(path("BRS_MSG"))) {
+        EXPECT_FALSE(IsTemporaryName(PathUtf8(entry.path().filename()))) << entry.path();
+    }
     EXPECT_TRUE(observer.log.empty()) << "no phase after a failure";
+}
+
+// A factory-defaults command on a fresh device of its own, outside the test
+// framework's runs.
+class DefaultsRun : public FactoryDefaultsTest {
+public:
+    void TestBody() override {}
+    using FactoryDefaultsTest::device;
+    using FactoryDefaultsTest::run;
+    using FactoryDefaultsTest::writer;
+};
+
+TEST(FactoryDefaultsFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
+    test::DiskFiles after;
+    const std::uint64_t tried =
+        test::TryEveryFaultPoint("the factory defaults", [&](const test::FaultPoint& point) {
+            DefaultsRun command;
+            const fs::path root = command.device.root("E");
+            // A missing radio list is written too.
+            fs::remove(root / "BRS_CNFG" / "radio.txt");
+            const test::DiskFiles before = test::FilesUnder(root);
+            command.writer.failOperation = point.operation;
+            const CommandResult result = command.run();
+            const std::optional<EjectResult> ejection = EjectIfWritten(result, [] {
+                return EjectResult{true, ""};
+            });
+            if (point.operation == 0) {
+                EXPECT_TRUE(result.ok()) << FailureReport(result);
+                after = test::FilesUnder(root);
+                return test::CountsOf(command.writer);
+            }
+            EXPECT_FALSE(result.failures.empty()) << "fault at " << point.operation;
+            EXPECT_FALSE(ejection) << "fault at " << point.operation;
+            if (point.beforeRenames()) {
+                EXPECT_NE(FailureReport(result).find("Файлы прибора не изменены."),
+                          std::string::npos)
+                    << FailureReport(result);
+            }
+            test::ExpectOldOrNew(root, before, after, point);
+            EXPECT_TRUE(!fs::exists(root / "BRS_CNFG" / "DATATIME.TXT") ||
+                        point.mayLeaveTheClockFile())
+                << "fault at " << point.operation;
+            return test::CountsOf(command.writer);
+        });
+    EXPECT_GT(tried, 20u);
 }
 
 }  // namespace

@@ -168,7 +168,8 @@ protected:
         request.scheduleStorageAvailable = true;
         request.schedule = {row("msg1.mp3"),
                             row("msg2.mp3", bresk::PathUtf8(pc.path() / "new.mp3"))};
-        system.free[device.root()] = 1200;
+        // The copy, the clock file and the margin.
+        system.free[device.root()] = 1000 + 69 + 200;
     }
 
     bresk::test::TempDir device;
@@ -183,7 +184,7 @@ TEST_F(CheckSaveTest, PassesWithRoomForTheCopiesAndTheMargin) {
 
 TEST_F(CheckSaveTest, ShowsTheSpaceFiguresItCompares) {
     std::vector<bresk::SpaceFigures> seen;
-    system.free[device.root()] = 1199;
+    system.free[device.root()] = 1000 + 69 + 199;
     ASSERT_NE(
         bresk::CheckSave(request, system, [&](const bresk::SpaceFigures& f) { seen.push_back(f); }),
         std::nullopt);
@@ -191,7 +192,8 @@ TEST_F(CheckSaveTest, ShowsTheSpaceFiguresItCompares) {
     EXPECT_EQ(seen[0].deviceRoot, request.deviceRoot);
     EXPECT_EQ(seen[0].scheduleFolder, request.scheduleFolder);
     EXPECT_EQ(seen[0].schedNeed, 1000u);
-    EXPECT_EQ(seen[0].rootFree, 1199u);
+    EXPECT_EQ(seen[0].rootNeed, 69u) << "the clock file";
+    EXPECT_EQ(seen[0].rootFree, 1268u);
 
     fs::remove(device.path() / "FACTORY" / "test.mp3");
     seen.clear();
@@ -200,8 +202,8 @@ TEST_F(CheckSaveTest, ShowsTheSpaceFiguresItCompares) {
 }
 
 TEST_F(CheckSaveTest, RefusesInOrder) {
-    system.free[device.root()] = 1199;
-    EXPECT_NE(bresk::CheckSave(request, system)->find("Требуется 1000 байт"), std::string::npos);
+    system.free[device.root()] = 1268;
+    EXPECT_NE(bresk::CheckSave(request, system)->find("Требуется 1069 байт"), std::string::npos);
 
     fs::remove(device.path() / "FACTORY" / "test.mp3");
     EXPECT_EQ(bresk::CheckSave(request, system), texts::kMissingFiles);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,10 +18,12 @@
 #include "devfiles/SaveCommand.h"
 #include "devfiles/SettingsFile.h"
 #include "device/DeviceIoError.h"
+#include "device/DeviceLock.h"
 #include "device/DevicePath.h"
 #include "device/TextLines.h"
 #include "schedule/DriveRoot.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/FaultPoints.h"
 #include "tests/support/FaultyFileWriter.h"
 #include "tests/support/LetterCase.h"
 #include "tests/support/RecordingObserver.h"
@@ -32,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace bresk;
 using bresk::test::DiskFault;
-using Files = std::map<std::string, std::string>;  // relative path -> bytes
+using Files = test::DiskFiles;
 
 constexpr char kSettings[] =
     "Настройки Бреск-5 ПУО.\r\nUsrMsg=1;\r\nSilentAlarmEn=1;\r\nCtrlLineOpvEn=0;\r\n"
@@ -42,16 +45,6 @@ constexpr char kSettings[] =
     "Event=4.1.07.00.1;\r\n";
 // 31 December 2023, 23:59:58 plus 2 seconds: a Monday.
 constexpr char kClock[] = "BRESK5 PUO\r\nВремя и дата.\r\nDate=01.01.24.1\r\nTime=00:00:00\r\n";
-
-Files filesUnder(const fs::path& root) {
-    Files files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
-            files[fs::relative(entry.path(), root).generic_string()] = ReadTextFile(entry.path());
-        }
-    }
-    return files;
-}
 
 // Names the paths that differ, rather than printing megabytes.
 ::testing::AssertionResult sameFiles(const Files& actual, const Files& expected) {
@@ -109,7 +102,7 @@ public:
         controls.tIPAddr = controls.tNetMask = controls.tGW = controls.tDNS1 = "0.0.0.0";
         controls.rgSheduleMsg = 0;
         pause.onPause = [this] { observer.log.push_back("pause"); };
-        before = filesUnder(device.root("E"));
+        before = test::FilesUnder(device.root("E"));
     }
 
     std::string root() { return device.system().driveString("E"); }
@@ -157,7 +150,7 @@ public:
         }
         const CommandServices services{pause, clock, writer};
         outcome.result = RunSave(
-            request, [&] { WriteSettingsFile(root(), controls, 7, request.schedule, {}); },
+            request, [&] { return SettingsFileText(root(), controls, 7, request.schedule); },
             services, observer);
         const std::optional<EjectResult> ejection = EjectIfWritten(outcome.result, [&] {
             ++ejections;
@@ -186,7 +179,7 @@ TEST_F(SaveCommandTest, WritesEveryFileByteForByteThenEjects) {
     EXPECT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
     EXPECT_TRUE(outcome.ejected);
     EXPECT_EQ(ejections, 1);
-    EXPECT_TRUE(sameFiles(filesUnder(device.root("E")), savedFiles()));
+    EXPECT_TRUE(sameFiles(test::FilesUnder(device.root("E")), savedFiles()));
 }
 
 TEST_F(SaveCommandTest, TellsTheWindowEachStepInOrder) {
@@ -244,7 +237,7 @@ TEST_F(SaveCommandTest, ScheduledFilesGoToTheSdCardRoot) {
     const Outcome outcome = save();
     ASSERT_EQ(outcome.refusal, std::nullopt);
     ASSERT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
-    EXPECT_TRUE(sameFiles(filesUnder(device.root("F")),
+    EXPECT_TRUE(sameFiles(test::FilesUnder(device.root("F")),
                           {{"msg1.mp3", sources["bell.mp3"]}, {"msg2.mp3", sources["Гимн.mp3"]}}));
     EXPECT_EQ(ReadTextFile(device.root("E") / "BRS_EVNT" / "msg1.mp3"),
               before["BRS_EVNT/msg1.mp3"]);
@@ -302,7 +295,7 @@ TEST_P(SaveFault, WritesNothingHalfAndDoesNotEject) {
     // Every file is either as it was or as the save meant it; nothing else.
     const Files saved = savedFiles();
     if (fs::exists(device.root("E"))) {
-        for (const auto& [path, content] : filesUnder(device.root("E"))) {
+        for (const auto& [path, content] : test::FilesUnder(device.root("E"))) {
             const bool old = before.contains(path) && before.at(path) == content;
             EXPECT_TRUE(old || (saved.contains(path) && saved.at(path) == content)) << path;
         }
@@ -358,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                             [](SaveCommandTest& t) {
                                 fs::remove(t.device.root("E") / "BRS_CNFG" / "CNFG.TXT");
                                 fs::create_directory(t.device.root("E") / "BRS_CNFG" / "CNFG.TXT");
-                                t.before = filesUnder(t.device.root("E"));
+                                t.before = test::FilesUnder(t.device.root("E"));
                             },
                             {"CNFG.TXT"}},
                       Fault{"a file cell that leaves the schedule folder",
@@ -366,5 +359,62 @@ INSTANTIATE_TEST_SUITE_P(
                                 t.request.schedule[1][kFileColumn] = "..\\PUO.bin";
                             },
                             {"\"..\\PUO.bin\" в записи расписания №2"}}));
+
+// A save on a fresh device of its own, outside the test framework's runs.
+class SaveRun : public SaveCommandTest {
+    void TestBody() override {}
+};
+
+TEST(SaveFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
+    Files after;
+    const std::uint64_t tried =
+        test::TryEveryFaultPoint("the save", [&](const test::FaultPoint& point) {
+            SaveRun run;
+            run.writer.failOperation = point.operation;
+            const SaveCommandTest::Outcome outcome = run.save();
+            const fs::path root = run.device.root("E");
+            if (point.operation == 0) {
+                EXPECT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
+                after = test::FilesUnder(root);
+                EXPECT_TRUE(sameFiles(after, run.savedFiles()));
+                return test::CountsOf(run.writer);
+            }
+            EXPECT_FALSE(outcome.result.failures.empty()) << "fault at " << point.operation;
+            EXPECT_FALSE(outcome.ejected) << "fault at " << point.operation;
+            EXPECT_EQ(outcome.result.filesUnchanged, point.beforeRenames())
+                << "fault at " << point.operation << ": " << FailureReport(outcome.result);
+            test::ExpectOldOrNew(root, run.before, after, point);
+            EXPECT_TRUE(!fs::exists(root / "BRS_CNFG" / "DATATIME.TXT") ||
+                        point.mayLeaveTheClockFile())
+                << "fault at " << point.operation;
+            return test::CountsOf(run.writer);
+        });
+    EXPECT_GT(tried, 30u);
+}
+
+TEST(DeviceLock, IsHeldByOneCommandPerDeviceAtATime) {
+    std::unique_ptr<DeviceLock> first = TryLockDevice("E:\\");
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(TryLockDevice("E:\\")) << "a second command on the same device";
+    EXPECT_FALSE(TryLockDevice("e:\\")) << "letter case makes no other device";
+    EXPECT_TRUE(TryLockDevice("F:\\")) << "another device";
+    first.reset();
+    EXPECT_TRUE(TryLockDevice("E:\\")) << "free again once the first has ended";
+}
+
+TEST_F(SaveCommandTest, ASecondSaveOnTheSameDeviceIsRefusedAndChangesNothing) {
+    {
+        const std::unique_ptr<DeviceLock> other = TryLockDevice(root());
+        ASSERT_TRUE(other);
+        const Outcome outcome = save();
+        ASSERT_EQ(outcome.refusal, std::nullopt);
+        EXPECT_EQ(outcome.result.failures, std::vector<std::string>{kDeviceBusy});
+        EXPECT_TRUE(outcome.result.filesUnchanged);
+        EXPECT_FALSE(outcome.ejected);
+        EXPECT_TRUE(sameFiles(test::FilesUnder(device.root("E")), before));
+    }
+    const Outcome outcome = save();
+    EXPECT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
+}
 
 }  // namespace

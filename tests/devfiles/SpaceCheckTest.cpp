@@ -10,6 +10,7 @@
 
 #include "devfiles/CopyPlan.h"
 #include "devfiles/SpaceCheck.h"
+#include "device/ClockFile.h"
 #include "device/DeviceIoError.h"
 #include "device/DevicePath.h"
 #include "tests/support/FakeSystem.h"
@@ -68,14 +69,75 @@ TEST(CheckSpace, KeepsTheMarginAndShowsTheFigures) {
     }
 }
 
+TEST(ClusterRoom, RoundsUpToWholeClustersWithoutWrapping) {
+    constexpr std::uint64_t kMax = UINT64_MAX;
+    struct Row {
+        std::uint64_t bytes;
+        std::uint64_t room4k;   // on a disk of 4 KiB clusters
+        std::uint64_t room32k;  // on a disk of 32 KiB clusters (FAT32)
+    };
+    const Row rows[] = {
+        {0, 0, 0},
+        {1, 4096, 32768},
+        {69, 4096, 32768},
+        {1400, 4096, 32768},
+        {4095, 4096, 32768},
+        {4096, 4096, 32768},
+        {4097, 8192, 32768},
+        {32768, 32768, 32768},
+        {32769, 36864, 65536},
+        {1048576, 1048576, 1048576},
+        {1048577, 1052672, 1081344},
+        {kMax - 4095, kMax - 4095, kMax},
+        {kMax - 4094, kMax, kMax},
+        {kMax, kMax, kMax},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(bresk::ClusterRoom(r.bytes, 4096), r.room4k) << r.bytes;
+        EXPECT_EQ(bresk::ClusterRoom(r.bytes, 32768), r.room32k) << r.bytes;
+        EXPECT_EQ(bresk::ClusterRoom(r.bytes, 1), r.bytes) << "unknown cluster: " << r.bytes;
+        EXPECT_EQ(bresk::ClusterRoom(r.bytes, 0), r.bytes) << "no cluster given: " << r.bytes;
+    }
+}
+
+TEST(CheckSpace, RefusesANeedNoDiskHoldsWithoutWrappedFigures) {
+    constexpr std::uint64_t kMax = UINT64_MAX;
+    const std::uint64_t half = std::uint64_t{1} << 63;
+    EXPECT_EQ(bresk::SaturatingSum(half, half), kMax);
+    EXPECT_EQ(bresk::SaturatingSum(half - 1, half), kMax);
+    EXPECT_EQ(bresk::SaturatingSum(kMax, 0), kMax);
+    EXPECT_EQ(bresk::SaturatingSum(3, 4), 7u);
+    const Case cases[] = {
+        {"two needs that would wrap past 2^64 to 0, on the device disk",
+         {"E:\\", "E:\\BRS_EVNT\\", half, half, 1000, 0},
+         kHead + "Требуется 18446744073709551615 байт, в наличии (E:\\) 800 байт.\r\n" + kTail},
+        {"the largest need against the largest disk",
+         {"E:\\", "", kMax, 0, kMax, 0},
+         kHead +
+             "Требуется 18446744073709551615 байт, в наличии (E:\\) 18446744073709551415 "
+             "байт.\r\n" +
+             kTail},
+        {"a need that would wrap with the margin",
+         {"E:\\", "F:\\", kMax - 100, 0, 5000, 5000},
+         kHead + "Требуется 18446744073709551515 байт, в наличии (E:\\) 4800 байт.\r\n" +
+             "Требуется 0 байт, в наличии (F:\\) 4800 байт.\r\n" + kTail},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckSpace(c.figures), c.refusal) << c.what;
+    }
+}
+
 // Free space per drive string; no figure for an unknown drive.
 class SpaceSystem : public bresk::test::FakeSystem {
 public:
     std::map<std::string, std::uint64_t> free;
+    std::map<std::string, std::uint64_t> cluster;  // 1 when not given
     std::optional<bresk::DiskSpace> diskSpace(const std::string& drive) const override {
         auto it = free.find(drive);
         return it == free.end() ? std::nullopt
-                                : std::optional(bresk::DiskSpace{it->second * 2, it->second});
+                                : std::optional(bresk::DiskSpace{
+                                      it->second * 2, it->second,
+                                      cluster.contains(drive) ? cluster.at(drive) : 1});
     }
 };
 
@@ -117,11 +179,24 @@ public:
 
 TEST_F(MeasureSpaceTest, CountsEveryCopyOnceIncludingMessagesTwoAndThree) {
     const SpaceFigures f = measure();
-    EXPECT_EQ(f.rootNeed, 3u + 4000 + 50000 + 600000 + 7000000);
+    EXPECT_EQ(f.rootNeed, 3u + 4000 + 50000 + 600000 + 7000000 + bresk::kClockFileBytes);
     EXPECT_EQ(f.schedNeed, 100u + 20 + 20) << "a row pair copied once is counted once";
     EXPECT_EQ(f.rootFree, 123456789u);
     EXPECT_EQ(f.schedFree, 98765u);
     EXPECT_EQ(f.scheduleFolder, "F:\\");
+}
+
+TEST_F(MeasureSpaceTest, CountsWholeClustersOfEachDiskAndTheNewSettingsFile) {
+    request.settingsBytes = 1400;
+    system.cluster = {{"E:\\", 32768}, {"F:\\", 4096}};
+    const SpaceFigures f = measure();
+    // Settings, clock, msg.mp3, msg2.mp3: a cluster each; msg3.mp3 two,
+    // test.mp3 19, the firmware image 214.
+    EXPECT_EQ(f.rootNeed, 32768u * (1 + 1 + 1 + 1 + 2 + 19 + 214));
+    EXPECT_EQ(f.schedNeed, 4096u * 3) << "a.mp3 and b.mp3 twice, one cluster each";
+
+    request.scheduleFolder = "E:\\BRS_EVNT\\";
+    EXPECT_EQ(measure().schedNeed, 32768u * 3) << "internal memory: the device's clusters";
 }
 
 TEST_F(MeasureSpaceTest, WithoutScheduleStorageTheSdCardIsNotAsked) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <system_error>
+#include <vector>
+
 #include "device/IoErrorText.h"
 
 using bresk::IoErrorText;
@@ -25,4 +28,17 @@ TEST(IoErrorText, KeepsTheSystemsTextForRareCauses) {
     const std::error_code rare = std::make_error_code(std::errc::protocol_error);
     EXPECT_EQ(IoErrorText(rare), rare.message());
     EXPECT_EQ(IoErrorText(std::error_code()), "");
+}
+
+// A file another program holds open, as each system says it.
+TEST(IoErrorText, NamesALockedFileAsLocked) {
+    std::vector<std::error_code> locked = {std::make_error_code(std::errc::device_or_resource_busy),
+                                           std::make_error_code(std::errc::text_file_busy)};
+#ifdef _WIN32
+    locked.emplace_back(32, std::system_category());  // ERROR_SHARING_VIOLATION
+    locked.emplace_back(33, std::system_category());  // ERROR_LOCK_VIOLATION
+#endif
+    for (const std::error_code& error : locked) {
+        EXPECT_EQ(IoErrorText(error), "файл занят другой программой") << error.message();
+    }
 }

@@ -9,17 +9,23 @@
 
 #include "device/ClockFile.h"
 #include "device/DeviceIoError.h"
+#include "device/DiskFileWriter.h"
 #include "device/TextLines.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 using bresk::LocalDateTime;
-using bresk::WriteClockFile;
 using bresk::test::FixedClock;
 using bresk::test::TempDir;
 
 namespace {
+
+// The clock file as the program writes it, on the real disk.
+void WriteClockFile(const std::string& root, int offsetSeconds, const bresk::LocalClock& clock) {
+    bresk::DiskFileWriter files;
+    bresk::WriteClockFile(root, offsetSeconds, clock, files);
+}
 
 // "Время и дата." in UTF-8, spelled as bytes so that no compiler setting
 // can change them.
@@ -73,6 +79,7 @@ TEST_P(ClockFileLines, DescribeTheLocalTimePlusTheOffset) {
     const ClockCase& c = GetParam();
     WriteClockFile(disk.root(), c.offsetSeconds, FixedClock(c.now));
     EXPECT_EQ(written(), clockText(c.dateLine, c.timeLine)) << c.what;
+    EXPECT_EQ(written().size(), bresk::kClockFileBytes) << "the save's space check counts this";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/DeviceIoError.h"
+#include "device/DiskFileWriter.h"
 #include "device/FactoryRestore.h"
 #include "device/TextLines.h"
 #include "resources/EmbeddedFactoryAudio.h"
@@ -20,11 +21,16 @@
 
 namespace fs = std::filesystem;
 using bresk::ReadTextFile;
-using bresk::RestoreFactory;
 using bresk::test::FakeAudio;
 using bresk::test::TempDir;
 
 namespace {
+
+// The restore as the program runs it, on the real disk.
+void RestoreFactory(const std::string& root, const bresk::FactoryAudio& audio) {
+    bresk::DiskFileWriter files;
+    bresk::RestoreFactory(root, audio, files);
+}
 
 // The default settings, the first line spelled as UTF-8 bytes.
 const std::string kDefaultSettings =
@@ -144,7 +150,7 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
 
 class FactoryRestoreFault : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(FactoryRestoreFault, StopsAtTheFailingFileAndKeepsTheFilesBefore) {
+TEST_P(FactoryRestoreFault, ChangesNoFileWhenOneCannotBeWritten) {
     const FaultCase& fault = GetParam();
     TempDir disk;
     FakeAudio audio;
@@ -155,11 +161,13 @@ TEST_P(FactoryRestoreFault, StopsAtTheFailingFileAndKeepsTheFilesBefore) {
         FAIL() << "no error";
     } catch (const bresk::DeviceIoError& error) {
         EXPECT_NE(std::string(error.what()).find(fault.named), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("Файлы прибора не изменены."), std::string::npos)
+            << error.what();
     }
-    EXPECT_EQ(ReadTextFile(disk.path() / "FACTORY" / "alarm1.mp3"), "A1");
-    EXPECT_EQ(ReadTextFile(disk.path() / "FACTORY" / "alarm2.mp3"), "A2");
-    for (const char* later : {"FACTORY/test.mp3", "BRS_CNFG/CNFG.TXT", "BRS_CNFG/radio.txt"}) {
-        EXPECT_FALSE(fs::exists(disk.path() / later)) << later;
+    for (const auto& entry : fs::recursive_directory_iterator(disk.path())) {
+        EXPECT_TRUE(!entry.is_regular_file() || entry.path().filename() == "BRS_MSG" ||
+                    entry.path().filename() == "keep")
+            << "only what the case put there: " << entry.path();
     }
 }
 
@@ -189,8 +197,9 @@ TEST(FactoryRestore, NamesTheCauseOfAFailureInRussian) {
         // A disk that ignores letter case takes the program's own spelling.
         EXPECT_EQ(bresk::test::AsDiskCompares(disk.path(), error.what()),
                   bresk::test::AsDiskCompares(
-                      disk.path(), "Не удалось заменить файл " +
+                      disk.path(), "Не удалось записать файл " +
                                        bresk::PathUtf8(disk.path() / "BRS_CNFG" / "CNFG.TXT") +
-                                       " (на месте файла находится папка)."));
+                                       " (на месте файла находится папка).\r\n"
+                                       "Файлы прибора не изменены."));
     }
 }

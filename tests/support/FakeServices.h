@@ -19,6 +19,7 @@
 #include "device/MessageDialogs.h"
 #include "device/Pause.h"
 #include "device/ProgramServices.h"
+#include "tests/support/FaultyFileWriter.h"
 
 namespace bresk::test {
 
@@ -114,8 +115,8 @@ public:
 struct FakeServiceSet {
     ProgramServices services(SystemApi& system, const std::string& programPath,
                              const std::string& versionArgument = "") {
-        return {system, dialogs, pause,       clock,          audio,
-                opener, chooser, programPath, versionArgument};
+        return {system, dialogs, pause, clock,       audio,
+                opener, chooser, files, programPath, versionArgument};
     }
 
     FakeDialogs dialogs;
@@ -124,6 +125,7 @@ struct FakeServiceSet {
     FakeAudio audio;
     FakeOpener opener;
     FakeChooser chooser;
+    FaultyFileWriter files;
 };
 
 }  // namespace bresk::test

@@ -1,6 +1,7 @@
 #include "device/system/LinuxSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 #include "FakeMachine.h"
 #include "device/DeviceLocator.h"
@@ -68,6 +69,9 @@ TEST_F(LinuxSystemOnFakeMachine, DiskSpaceOfAMountedDrive) {
     ASSERT_TRUE(space);
     EXPECT_GT(space->totalBytes, 0u);
     EXPECT_LE(space->freeBytes, space->totalBytes);
+    struct statvfs facts {};
+    ASSERT_EQ(statvfs(machine_.deviceDrive.c_str(), &facts), 0);
+    EXPECT_EQ(space->clusterBytes, facts.f_frsize) << "the unit files take room in";
 }
 
 TEST_F(LinuxSystemOnFakeMachine, PortableDevicesAreTheMountedRemovableVolumes) {

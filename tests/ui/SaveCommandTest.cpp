@@ -25,6 +25,7 @@
 
 #include "devfiles/CommandTexts.h"
 #include "devfiles/SettingsFile.h"
+#include "device/ClockFile.h"
 #include "device/DeviceEjection.h"
 #include "device/DevicePath.h"
 #include "tests/support/FakeServices.h"
@@ -196,9 +197,9 @@ TEST_F(SaveCommand, WritesTheSettingsTheFilesAndTheClockThenEjectsAndEnds) {
 }
 
 // A message source chosen and then removed: gone before the click, the
-// check cannot size it and nothing is written; gone while the question is
-// open, its copy fails and the rest is written. Either way a box names it
-// and the device is neither given its clock nor ejected.
+// check cannot size it; gone while the question is open, its copy fails
+// and no device file is replaced. Either way nothing is written, a box
+// names the source, and the device is neither given its clock nor ejected.
 class SourceGone : public SaveCommand, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(SourceGone, IsNamedInABoxAndTheDeviceStaysAttached) {
@@ -232,7 +233,9 @@ TEST_P(SourceGone, IsNamedInABoxAndTheDeviceStaysAttached) {
     EXPECT_EQ(box.caption, "Бреск 5");
     EXPECT_NE(box.text.find("пропавший.mp3"), std::string::npos) << box.text;
     EXPECT_EQ(dialogs.shown.size(), atTheQuestion ? 2u : 1u) << "the question only with a source";
-    EXPECT_EQ(readFile(device("BRS_MSG/msg.mp3")) == "новое", atTheQuestion);
+    EXPECT_NE(readFile(device("BRS_MSG/msg.mp3")), "новое");
+    EXPECT_EQ(box.text.find("Файлы прибора не изменены.") != std::string::npos, atTheQuestion)
+        << box.text;
     EXPECT_EQ(readFile(device("BRS_CNFG/CNFG.TXT")), original) << "read and written alike";
     EXPECT_FALSE(fs::exists(device("BRS_CNFG/DATATIME.TXT")));
     EXPECT_TRUE(sim.system().ejectedDrives().empty());
@@ -267,7 +270,8 @@ TEST_F(SaveCommand, RefusesAFileCellThatLeavesTheScheduleFolderBeforeWriting) {
 struct Refusal {
     const char* what;
     std::function<void(bresk::test::SimDevice& sim, bresk::test::FakeDialogs& dialogs)> arrange;
-    // The boxes shown, the device root written as ROOT.
+    // The boxes shown, the device root written as ROOT, the room the save
+    // needs (the disk's cluster is 1 byte) as NEED.
     std::vector<std::string> boxes;
 };
 
@@ -285,6 +289,10 @@ TEST_P(SaveRefusal, WritesNothing) {
     for (std::string box : GetParam().boxes) {
         if (const std::size_t at = box.find("ROOT"); at != std::string::npos) {
             box.replace(at, 4, root);
+        }
+        // The save writes the settings as read, and the clock file.
+        if (const std::size_t at = box.find("NEED"); at != std::string::npos) {
+            box.replace(at, 4, std::to_string(settings.size() + bresk::kClockFileBytes));
         }
         boxes.push_back(box);
     }
@@ -318,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                     std::ofstream(sim.folder() / "E" / "drive.ini", std::ios::app)
                         << "free_bytes=150\n";
                 },
-                {"Отсутствует место на диске для копирования. \r\nТребуется 0 байт, в наличии "
+                {"Отсутствует место на диске для копирования. \r\nТребуется NEED байт, в наличии "
                  "(ROOT) 50 байт.\r\nСохранение не возможно."}},
         Refusal{
             "No at the question",
@@ -420,8 +428,8 @@ TEST_F(SaveCommand, FactoryDefaultsWriteReadBackSetTheClockEjectAndEnd) {
     dialogs.answers = {DialogAnswer::Yes};
 
     clickDefault();
-    EXPECT_EQ(control<SheduleGrid>("gridShedule")->model()->rowCount(), 0)
-        << "the table is emptied before writing";
+    EXPECT_EQ(control<SheduleGrid>("gridShedule")->model()->rowCount(), 2)
+        << "the table is emptied once the defaults are on the device";
     waitForTheEnd();
 
     ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.shown.back().text;
@@ -511,4 +519,40 @@ TEST_F(SaveCommand, AnErrorReadingTheFactorySettingsBackEndsTheCommand) {
     EXPECT_FALSE(fs::exists(device("BRS_CNFG/DATATIME.TXT")));
     EXPECT_TRUE(pause.pausesMs.empty());
     EXPECT_TRUE(sim.system().ejectedDrives().empty());
+}
+
+// The schedule table is emptied only once the factory files are on the
+// device: after a failed command the next save writes the schedule again.
+TEST_F(SaveCommand, AFailedFactoryDefaultsCommandKeepsTheScheduleForTheNextSave) {
+    const std::string settings = readFile(device("BRS_CNFG/CNFG.TXT"));
+    const auto events = [](const std::string& text) {
+        std::size_t count = 0;
+        for (std::size_t at = 0; (at = text.find("\nEvent=", at)) != std::string::npos; ++at) {
+            ++count;
+        }
+        return count;
+    };
+    ASSERT_EQ(events(settings), 2u);
+    form();
+    files.fault = bresk::test::DiskFault::WriteProtected;
+    files.hits = [](const fs::path& path) { return path.parent_path().filename() == "FACTORY"; };
+    dialogs.answers = {DialogAnswer::Yes};
+
+    clickDefault();
+    waitForTheEnd();
+
+    EXPECT_EQ(ends->count(), 0);
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_NE(dialogs.shown[1].text.find("Файлы прибора не изменены."), std::string::npos)
+        << dialogs.shown[1].text;
+    EXPECT_EQ(readFile(device("BRS_CNFG/CNFG.TXT")), settings);
+    EXPECT_EQ(control<SheduleGrid>("gridShedule")->model()->rowCount(), 2);
+
+    files.fault = bresk::test::DiskFault::None;
+    finished->clear();
+    dialogs.answers = {DialogAnswer::Yes};
+    clickSave();
+    waitForTheEnd();
+    EXPECT_EQ(ends->count(), 1) << "saved and ejected";
+    EXPECT_EQ(events(readFile(device("BRS_CNFG/CNFG.TXT"))), 2u);
 }
