@@ -7,6 +7,7 @@
 
 namespace bresk::test {
 
-inline const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+inline const std::string kSeparator(1,
+                                    static_cast<char>(std::filesystem::path::preferred_separator));
 
 }  // namespace bresk::test
