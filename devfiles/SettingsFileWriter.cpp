@@ -54,13 +54,19 @@ void appendScheduleLines(const std::vector<ScheduleRow>& schedule, const std::st
 
 }  // namespace
 
+std::string SettingsFileText(const SettingsControls& controls, std::int32_t resetSv,
+                             const std::vector<ScheduleRow>& schedule,
+                             const std::string& shownPath) {
+    std::vector<std::string> lines = settingLines(controls, resetSv);
+    appendScheduleLines(schedule, shownPath, lines);
+    return JoinCrLf(lines);
+}
+
 void WriteSettingsFile(const std::string& deviceRoot, const SettingsControls& controls,
                        std::int32_t resetSv, const std::vector<ScheduleRow>& schedule,
                        const std::function<void(std::size_t row)>& afterScheduleLine) {
     const std::filesystem::path path = DevicePath(deviceRoot, layout::kSettingsFile);
-    std::vector<std::string> lines = settingLines(controls, resetSv);
-    appendScheduleLines(schedule, PathUtf8(path), lines);
-    ReplaceFileContent(path, JoinCrLf(lines));
+    ReplaceFileContent(path, SettingsFileText(controls, resetSv, schedule, PathUtf8(path)));
     for (std::size_t i = 0; afterScheduleLine && i < schedule.size(); ++i) {
         afterScheduleLine(i);
     }
