@@ -1,9 +1,10 @@
 #include "devfiles/ProfileContainer.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <set>
+#include <string_view>
+
+#include "devfiles/LetterCase.h"
 
 namespace bresk {
 
@@ -18,18 +19,11 @@ void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
     }
 }
 
-std::string foldLatin(std::string text) {
-    std::ranges::transform(text, text.begin(), [](unsigned char c) {
-        return static_cast<char>(std::tolower(c));
-    });
-    return text;
-}
-
 bool isWindowsDeviceName(const std::string& name) {
     static const std::set<std::string> kDevices{
         "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
         "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
-    return kDevices.contains(foldLatin(name.substr(0, name.find('.'))));
+    return kDevices.contains(FoldLetterCase(name.substr(0, name.find('.'))));
 }
 
 // Reads the container front to back; every read checks what is left.
@@ -69,15 +63,15 @@ private:
 std::string readName(Cursor& in, std::set<std::string>& seen) {
     const std::uint64_t length = in.number(2);
     if (length == 0 || length > kMaxEntryNameLength) {
-        throw ProfileError("длина имени записи " + std::to_string(length) + " вне пределов от 1 до " +
-                           std::to_string(kMaxEntryNameLength));
+        throw ProfileError("длина имени записи " + std::to_string(length) +
+                           " вне пределов от 1 до " + std::to_string(kMaxEntryNameLength));
     }
     std::string name = in.text(length);
     if (!IsValidEntryName(name)) {
         throw ProfileError("недопустимое имя записи «" + name +
                            "»: разрешены только простые имена файлов");
     }
-    if (!seen.insert(foldLatin(name)).second) {
+    if (!seen.insert(FoldLetterCase(name)).second) {
         throw ProfileError("запись «" + name + "» встречается дважды");
     }
     return name;
@@ -92,7 +86,8 @@ bool IsValidEntryName(const std::string& name) {
     }
     return std::ranges::none_of(name, [](char ch) {
         const auto c = static_cast<unsigned char>(ch);
-        return c < 0x20 || c == 0x7F || std::string_view("/\\:*?\"<>|").find(ch) != std::string::npos;
+        return c < 0x20 || c == 0x7F ||
+               std::string_view("/\\:*?\"<>|").find(ch) != std::string::npos;
     });
 }
 

@@ -46,7 +46,8 @@ std::string WriteProfileContainer(const ProfileEntries& entries);
 
 // Throws ProfileError for anything but a whole container as written above:
 // another magic, another version, a count, name or length out of bounds, a
-// name met twice (letter case of Latin letters ignored, as Windows does),
+// name met twice (letter case ignored, as
+// Windows does: FoldLetterCase),
 // bytes missing or left over.
 ProfileEntries ReadProfileContainer(const std::string& bytes);
 

@@ -7,9 +7,11 @@
 #include <optional>
 #include <set>
 
+#include "devfiles/LetterCase.h"
 #include "devfiles/SettingsFile.h"
 #include "device/DeviceIoError.h"
 #include "device/DevicePath.h"
+#include "device/IoErrorText.h"
 #include "device/TextLines.h"
 
 namespace bresk {
@@ -31,17 +33,8 @@ constexpr EditorKey kEditorKeys[] = {
     {"FirmWare", &MessageSources::firmWare},
 };
 
-std::string foldLatin(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 // Gives each distinct source path one plain entry name: its own file name
-// where that is a valid name not taken yet (Latin letter case ignored).
+// where that is a valid name not taken yet (letter case ignored).
 class EntryNamer {
 public:
     EntryNamer() : taken_{kSettingsEntry, kSourcesEntry} {}
@@ -62,7 +55,7 @@ private:
             if (!IsValidEntryName(candidate)) {
                 candidate = "file" + std::to_string(n);
             }
-            if (taken_.insert(foldLatin(candidate)).second) {
+            if (taken_.insert(FoldLetterCase(candidate)).second) {
                 return candidate;
             }
         }
@@ -147,6 +140,26 @@ std::string ReadFileUpTo(const std::filesystem::path& path, std::uint64_t limit)
     return ReadTextFile(path);
 }
 
+std::string ProfilePathWithExtension(const std::string& path) {
+    const std::string extension = kProfileExtension;
+    const bool has = path.size() >= extension.size() &&
+                     FoldLetterCase(path.substr(path.size() - extension.size())) == extension;
+    return has ? path : path + extension;
+}
+
+std::filesystem::path MakeUnpackFolder(const std::filesystem::path& base) {
+    std::error_code ec;
+    std::filesystem::create_directories(base, ec);
+    for (int n = 1; !ec; ++n) {
+        const std::filesystem::path folder = base / ("profile-" + std::to_string(n));
+        if (std::filesystem::create_directory(folder, ec)) {
+            return folder;
+        }
+    }
+    throw DeviceIoError("Не удалось создать папку в " + PathUtf8(base) +
+                        " для файлов профиля: " + IoErrorText(ec));
+}
+
 std::string WriteProfile(const ProfileConfig& config, std::int32_t resetSv,
                          const SourceReader& readSource) {
     ProfileEntries entries;
@@ -215,9 +228,7 @@ ProfileConfig UnpackProfile(const ReadProfileResult& profile, const std::filesys
         }
         paths[name] = PathUtf8(target);
     }
-    const auto pathOf = [&](std::string& name) {
-        name = name.empty() ? name : paths.at(name);
-    };
+    const auto pathOf = [&](std::string& name) { name = name.empty() ? name : paths.at(name); };
     ProfileConfig config = profile.config;
     for (const EditorKey& editor : kEditorKeys) {
         pathOf(config.sources.*editor.field);

@@ -66,6 +66,14 @@ struct ReadProfileResult {
 // source naming an entry that is not there, an entry nobody names).
 ReadProfileResult ReadProfile(const std::string& bytes);
 
+// The path a profile is saved at: path itself when it ends in
+// kProfileExtension (any letter case), else path with it added.
+std::string ProfilePathWithExtension(const std::string& path);
+
+// A new empty folder under base ("profile-1", "profile-2", ...), base made
+// when missing; throws DeviceIoError naming base when none can be made.
+std::filesystem::path MakeUnpackFolder(const std::filesystem::path& base);
+
 // Writes the profile's files into folder (which must exist and be empty)
 // and returns its configuration with their full paths. Throws
 // DeviceIoError when a file cannot be written.

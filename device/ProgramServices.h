@@ -25,6 +25,7 @@ struct ProgramServices {
     FileChooser& chooser;
     std::string programPath;      // the program's own file
     std::string versionArgument;  // first command-line argument, or empty
+    std::string profileFolder;    // where opened profiles unpack their files
 };
 
 }  // namespace bresk

@@ -55,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::filesystem::path folder = scratch.path() / "unpacked";
     const bresk::ProfileConfig config = unpack(profile, folder);
-    const std::string again = bresk::WriteProfile(
-        config, 0, [](const std::string& path) { return bresk::ReadTextFile(bresk::Utf8Path(path)); });
+    const std::string again = bresk::WriteProfile(config, 0, [](const std::string& path) {
+        return bresk::ReadTextFile(bresk::Utf8Path(path));
+    });
     std::filesystem::remove_all(folder);
     bresk::ReadProfileResult second;
     Expect(read(again, second), "the program reads the profile it wrote");

@@ -22,6 +22,7 @@ TForm1::TForm1(const bresk::ProgramServices& services, QWidget* parent)
     connectShedule();
     connectSettings();
     connectSave();
+    connectProfiles();
     centreOnScreen();
     FormCreate();
 }

@@ -30,7 +30,8 @@ ScheduleRow row(const std::string& number, const std::string& start, const std::
 
 ProfileConfig sampleConfig() {
     ProfileConfig config;
-    config.controls = {2, true, false, true, 3, 1, "10.0.0.5", "255.0.0.0", "10.0.0.1", "8.8.8.8", 1};
+    config.controls = {2,          true,        false,      true,      3, 1,
+                       "10.0.0.5", "255.0.0.0", "10.0.0.1", "8.8.8.8", 1};
     config.schedule = {row("1", "08:00", "msg1.mp3", "/pc/a/звонок.mp3"),
                        row("2", "12:30", "msg2.mp3", "/pc/b/звонок.mp3"),
                        row("3", "17:05", "msg1.mp3", "/pc/a/звонок.mp3"),
@@ -51,11 +52,12 @@ struct FakeSources {
 };
 
 // The configuration with every source path replaced by the bytes at it.
-ProfileConfig withContents(ProfileConfig config, const std::function<std::string(std::string)>& of) {
+ProfileConfig withContents(ProfileConfig config,
+                           const std::function<std::string(std::string)>& of) {
     const auto replace = [&](std::string& path) { path = path.empty() ? path : of(path); };
-    for (std::string* s : {&config.sources.userMsg, &config.sources.userMsg1,
-                           &config.sources.userMsg2, &config.sources.testMsg,
-                           &config.sources.firmWare}) {
+    for (std::string* s :
+         {&config.sources.userMsg, &config.sources.userMsg1, &config.sources.userMsg2,
+          &config.sources.testMsg, &config.sources.firmWare}) {
         replace(*s);
     }
     for (ScheduleRow& r : config.schedule) {
@@ -72,8 +74,9 @@ TEST(ProfileFile, ConfigurationAndSourcesComeBackFromTheProfile) {
             ProfileConfig full = sampleConfig();
             full.schedule.clear();
             for (int i = 1; i <= kMaxScheduleEntries; ++i) {
-                full.schedule.push_back(row(std::to_string(i), "07:15", "msg" + std::to_string(i) +
-                                            ".mp3", "/pc/" + std::to_string(i % 7) + ".mp3"));
+                full.schedule.push_back(row(std::to_string(i), "07:15",
+                                            "msg" + std::to_string(i) + ".mp3",
+                                            "/pc/" + std::to_string(i % 7) + ".mp3"));
             }
             return full;
         }(),
@@ -99,9 +102,9 @@ TEST(ProfileFile, ConfigurationAndSourcesComeBackFromTheProfile) {
 TEST(ProfileFile, EachSourceIsStoredOnceUnderItsOwnFreeName) {
     FakeSources sources;
     const ReadProfileResult read = ReadProfile(WriteProfile(sampleConfig(), 0, sources.reader()));
-    EXPECT_EQ(sources.read, (std::vector<std::string>{"/pc/msg.mp3", "C:\\Users\\x\\msg.mp3",
-                                                      "/pc/test.mp3", "/pc/PUO.bin",
-                                                      "/pc/a/звонок.mp3", "/pc/b/звонок.mp3"}));
+    EXPECT_EQ(sources.read,
+              (std::vector<std::string>{"/pc/msg.mp3", "C:\\Users\\x\\msg.mp3", "/pc/test.mp3",
+                                        "/pc/PUO.bin", "/pc/a/звонок.mp3", "/pc/b/звонок.mp3"}));
     std::vector<std::string> names;
     for (const auto& [name, data] : read.files) {
         names.push_back(name);
@@ -187,6 +190,45 @@ TEST(ProfileFile, DamagedOrHostileProfilesAreRefusedWithTheirReason) {
                 << error.what() << " | expected " << reason;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProfileFile, SavedPathEndsInTheProfileExtension) {
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"/pc/офис", "/pc/офис.bresk5profile"},
+        {"/pc/офис.bresk5profile", "/pc/офис.bresk5profile"},
+        {"C:\\pc\\A.BRESK5PROFILE", "C:\\pc\\A.BRESK5PROFILE"},
+        {"/pc/a.txt", "/pc/a.txt.bresk5profile"},
+    };
+    for (const auto& [chosen, saved] : cases) {
+        EXPECT_EQ(ProfilePathWithExtension(chosen), saved);
+    }
+}
+
+TEST(ProfileFile, EachOpeningUnpacksIntoANewEmptyFolder) {
+    TempDir base;
+    const std::filesystem::path first = MakeUnpackFolder(base.path() / "profiles");
+    std::ofstream(first / "kept.mp3") << "x";
+    const std::filesystem::path second = MakeUnpackFolder(base.path() / "profiles");
+    EXPECT_NE(first, second);
+    EXPECT_EQ(second.parent_path(), base.path() / "profiles");
+    EXPECT_TRUE(std::filesystem::is_empty(second));
+    EXPECT_TRUE(std::filesystem::exists(first / "kept.mp3"));
+
+    std::ofstream(base.path() / "file") << "x";
+    EXPECT_THROW(MakeUnpackFolder(base.path() / "file" / "profiles"), DeviceIoError);
+}
+
+TEST(ProfileFile, UnpackingNeverReplacesAFileInItsFolder) {
+    const ReadProfileResult read =
+        ReadProfile(WriteProfile(sampleConfig(), 0, FakeSources().reader()));
+    TempDir folder;
+    std::ofstream(folder.path() / "msg.mp3") << "mine";
+    EXPECT_THROW(UnpackProfile(read, folder.path()), DeviceIoError);
+    EXPECT_EQ(ReadTextFile(folder.path() / "msg.mp3"), "mine");
 }
 
 }  // namespace

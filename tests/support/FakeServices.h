@@ -19,6 +19,7 @@
 #include "device/MessageDialogs.h"
 #include "device/Pause.h"
 #include "device/ProgramServices.h"
+#include "tests/support/TempDir.h"
 
 namespace bresk::test {
 
@@ -108,14 +109,19 @@ public:
         }
         return next;
     }
+    std::optional<std::string> nextSave;  // the file the next save dialog returns
+    std::optional<std::string> chooseSaveFile(const std::string& filter) override {
+        filters.push_back(filter);
+        return nextSave;
+    }
 };
 
 // Every service fake but the system, bundled as the program hands them out.
 struct FakeServiceSet {
     ProgramServices services(SystemApi& system, const std::string& programPath,
                              const std::string& versionArgument = "") {
-        return {system, dialogs, pause,       clock,          audio,
-                opener, chooser, programPath, versionArgument};
+        return {system, dialogs, pause,       clock,           audio,
+                opener, chooser, programPath, versionArgument, PathUtf8(profiles.path())};
     }
 
     FakeDialogs dialogs;
@@ -124,6 +130,7 @@ struct FakeServiceSet {
     FakeAudio audio;
     FakeOpener opener;
     FakeChooser chooser;
+    TempDir profiles;  // where the window unpacks profiles
 };
 
 }  // namespace bresk::test
