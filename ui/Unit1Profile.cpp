@@ -45,7 +45,8 @@ void TForm1::SaveProfileClick() {
     if (command_.running()) {
         return;
     }
-    const std::optional<std::string> chosen = services_.chooser.chooseSaveFile(bresk::kProfileFilter);
+    const std::optional<std::string> chosen =
+        services_.chooser.chooseSaveFile(bresk::kProfileFilter);
     if (!chosen) {
         return;
     }
@@ -74,7 +75,8 @@ void TForm1::OpenProfileClick() {
     }
     bresk::ReadProfileResult profile;
     try {
-        profile = bresk::ReadProfile(bresk::ReadFileUpTo(bresk::Utf8Path(*path), bresk::kMaxProfileSize));
+        profile =
+            bresk::ReadProfile(bresk::ReadFileUpTo(bresk::Utf8Path(*path), bresk::kMaxProfileSize));
     } catch (const bresk::ProfileError& error) {
         ShowWarning("Профиль " + *path + " не открыт: " + error.what() + ". Окно не изменено.");
         return;

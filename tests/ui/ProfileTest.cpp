@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -144,9 +144,8 @@ TEST_F(Profiles, SavedAtOneDeviceAndOpenedAtAnotherSetsItUpAlike) {
         a.control<RadioGroup>("rgMicSt")->setItemIndex(3);
         a.control<QLineEdit>("tIPAddr")->setText("10.1.2.3");
         a.saveProfile(profile);
-        ASSERT_EQ(a.dialogs.texts(),
-                  std::vector<std::string>{"Профиль сохранён в файл " + profile +
-                                           ".bresk5profile."});
+        ASSERT_EQ(a.dialogs.texts(), std::vector<std::string>{"Профиль сохранён в файл " + profile +
+                                                              ".bresk5profile."});
         a.dialogs.shown.clear();
         a.saveToDevice();
         settingsA = readFile(a.device("BRS_CNFG/CNFG.TXT"));
@@ -159,8 +158,7 @@ TEST_F(Profiles, SavedAtOneDeviceAndOpenedAtAnotherSetsItUpAlike) {
     b.openProfile(profile + ".bresk5profile");
     EXPECT_TRUE(b.dialogs.shown.empty()) << b.dialogs.texts().front();
     EXPECT_EQ(b.chooser.filters.back(), "Профиль Бреск 5|*.bresk5profile");
-    const std::string unpacked =
-        b.control<FileNameEdit>("fneUserMsg")->fileName().toStdString();
+    const std::string unpacked = b.control<FileNameEdit>("fneUserMsg")->fileName().toStdString();
     EXPECT_TRUE(unpacked.starts_with(bresk::PathUtf8(b.profiles.path()))) << unpacked;
     b.saveToDevice();
 
@@ -173,9 +171,10 @@ TEST_F(Profiles, SavedAtOneDeviceAndOpenedAtAnotherSetsItUpAlike) {
 TEST_F(Profiles, ADamagedProfileIsRefusedAndChangesNothing) {
     Station station;
     const std::string ip = station.control<QLineEdit>("tIPAddr")->text().toStdString();
-    const std::string hostile = bresk::WriteProfileContainer(
-        {{"settings.txt", "IPAddr=6.6.6.6;\r\n"}, {"sources.txt", "UserMsg=evil.mp3;\r\n"},
-         {"evil.mp3", "x"}});
+    const std::string hostile =
+        bresk::WriteProfileContainer({{"settings.txt", "IPAddr=6.6.6.6;\r\n"},
+                                      {"sources.txt", "UserMsg=evil.mp3;\r\n"},
+                                      {"evil.mp3", "x"}});
     // The first entry's name turned into "../l.mp3" after the container was made.
     std::string bytes = hostile;
     bytes.replace(bytes.find("evil.mp3"), 8, "../l.mp3");
