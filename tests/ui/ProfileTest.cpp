@@ -197,3 +197,23 @@ TEST_F(Profiles, ADamagedProfileIsRefusedAndChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Profiles, ASourceGoneIsNamedAndNoProfileIsWritten) {
+    Station station;
+    const std::string gone = pcFile("пропавший.mp3", "x");
+    station.choose("fneUserMsg1", gone);
+    fs::remove(bresk::Utf8Path(gone));
+
+    station.saveProfile(bresk::PathUtf8(pc.path() / "офис.bresk5profile"));
+
+    ASSERT_EQ(station.dialogs.shown.size(), 1u);
+    EXPECT_EQ(station.dialogs.shown[0].kind, bresk::DialogKind::Error);
+    EXPECT_NE(station.dialogs.shown[0].text.find("пропавший.mp3"), std::string::npos)
+        << station.dialogs.shown[0].text;
+    EXPECT_FALSE(fs::exists(pc.path() / "офис.bresk5profile"));
+    EXPECT_TRUE(station.form->isEnabled());
+}
+
+}  // namespace
