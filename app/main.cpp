@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QStandardPaths>
 #include <cstdio>
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -65,9 +66,18 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = QApplication::arguments();
     const std::string versionArgument = arguments.size() > 1 ? arguments[1].toStdString() : "";
 
+    // The user's own data folder, which the program may write to and which
+    // outlives the program, so that sources unpacked from a profile are
+    // still there when the device is saved.
+    const std::string profileFolder =
+        QDir::toNativeSeparators(
+            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/profiles")
+            .toStdString();
+
     bresk::DiskFileWriter files;
-    bresk::ProgramServices services{*system, dialogs, pause, clock,       audio,
-                                    opener,  chooser, files, programPath, versionArgument};
+    bresk::ProgramServices services{*system,     dialogs,         pause,        clock,
+                                    audio,       opener,          chooser,      files,
+                                    programPath, versionArgument, profileFolder};
     return bresk::RunStartup(services, [&](const std::string& deviceRoot) {
         TForm1 form(services);
         form.setDeviceRoot(deviceRoot);

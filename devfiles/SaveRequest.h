@@ -18,6 +18,8 @@ struct MessageSources {
     std::string userMsg2;  // fneUserMsg2: brs_msg\msg3.mp3
     std::string testMsg;   // fneTestMsg: factory\test.mp3
     std::string firmWare;  // fneFirmWare: PUO.bin
+
+    bool operator==(const MessageSources&) const = default;
 };
 
 // The alarm message mode in which the device plays its factory messages.

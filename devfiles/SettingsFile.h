@@ -54,11 +54,17 @@ std::string MissingSettingsFileText(const std::string& deviceRoot);
 bool ReadSettingsFile(const std::string& deviceRoot, SettingsRecord& record,
                       SettingsFileSink& sink);
 
-// The bytes of the settings file: the heading, the settings shown by
-// controls ("FRjEn=0;", "ResetSV=" + resetSv) and one "Event=" line per
-// schedule row in table order, each line ended by CR LF. A row whose day
-// cells are not integers or whose start has no ":" throws
-// SettingsFormatError naming the settings file of deviceRoot.
+// The same reading of a settings file's text held elsewhere (a profile);
+// shownPath names it in the messages.
+void ReadSettingsText(const std::string& text, const std::string& shownPath, SettingsRecord& record,
+                      SettingsFileSink& sink);
+
+// The text WriteSettingsFile writes, made without touching any file;
+// shownPath names the file in the message of a row that cannot be written.
+std::string SettingsFileText(const SettingsControls& controls, std::int32_t resetSv,
+                             const std::vector<ScheduleRow>& schedule,
+                             const std::string& shownPath);
+// The same for the settings file of deviceRoot, which the messages name.
 std::string SettingsFileText(const std::string& deviceRoot, const SettingsControls& controls,
                              std::int32_t resetSv, const std::vector<ScheduleRow>& schedule);
 

@@ -161,6 +161,23 @@ std::string MissingSettingsFileText(const std::string& deviceRoot) {
            " не существует. Приложение будет закрыто.";
 }
 
+void ReadSettingsText(const std::string& text, const std::string& shownPath, SettingsRecord& record,
+                      SettingsFileSink& sink) {
+    const std::vector<std::string> lines = SplitLines(text);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].find(';') == std::string::npos) {
+            continue;
+        }
+        if (const Problem problem = applyLine(lines[i], record, sink)) {
+            // The line as it stands, so that the user finds it in the file.
+            throw SettingsFormatError("Ошибка в файле " + shownPath + ", строка " +
+                                      std::to_string(i + 1) + " «" + lines[i] + "»: " + *problem +
+                                      ". Остальные строки файла не прочитаны.");
+        }
+        sink.showSettings(ControlsFromRecord(record));
+    }
+}
+
 bool ReadSettingsFile(const std::string& deviceRoot, SettingsRecord& record,
                       SettingsFileSink& sink) {
     const std::filesystem::path path = DevicePath(deviceRoot, layout::kSettingsFile);
@@ -168,19 +185,7 @@ bool ReadSettingsFile(const std::string& deviceRoot, SettingsRecord& record,
     if (!text) {
         return false;
     }
-    const std::vector<std::string> lines = SplitLines(*text);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find(';') == std::string::npos) {
-            continue;
-        }
-        if (const Problem problem = applyLine(lines[i], record, sink)) {
-            // The line as it stands, so that the user finds it in the file.
-            throw SettingsFormatError("Ошибка в файле " + PathUtf8(path) + ", строка " +
-                                      std::to_string(i + 1) + " «" + lines[i] + "»: " + *problem +
-                                      ". Остальные строки файла не прочитаны.");
-        }
-        sink.showSettings(ControlsFromRecord(record));
-    }
+    ReadSettingsText(*text, PathUtf8(path), record, sink);
     return true;
 }
 

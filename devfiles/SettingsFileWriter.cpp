@@ -54,11 +54,18 @@ void appendScheduleLines(const std::vector<ScheduleRow>& schedule, const std::st
 
 }  // namespace
 
+std::string SettingsFileText(const SettingsControls& controls, std::int32_t resetSv,
+                             const std::vector<ScheduleRow>& schedule,
+                             const std::string& shownPath) {
+    std::vector<std::string> lines = settingLines(controls, resetSv);
+    appendScheduleLines(schedule, shownPath, lines);
+    return JoinCrLf(lines);
+}
+
 std::string SettingsFileText(const std::string& deviceRoot, const SettingsControls& controls,
                              std::int32_t resetSv, const std::vector<ScheduleRow>& schedule) {
-    std::vector<std::string> lines = settingLines(controls, resetSv);
-    appendScheduleLines(schedule, PathUtf8(DevicePath(deviceRoot, layout::kSettingsFile)), lines);
-    return JoinCrLf(lines);
+    return SettingsFileText(controls, resetSv, schedule,
+                            PathUtf8(DevicePath(deviceRoot, layout::kSettingsFile)));
 }
 
 void WriteSettingsFile(const std::string& deviceRoot, const SettingsControls& controls,

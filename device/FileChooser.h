@@ -1,6 +1,6 @@
 #pragma once
-// The open-file dialog of a file-name editor, as a service so that tests
-// choose files without a person.
+// The open-file dialog of a file-name editor and the save dialog, as a
+// service so that tests choose files without a person.
 
 #include <optional>
 #include <string>
@@ -14,6 +14,9 @@ public:
     // filter is in the form "MP3|*.mp3"; current is the editor's path.
     virtual std::optional<std::string> chooseFile(const std::string& filter,
                                                   const std::string& current) = 0;
+    // Full path of the file to write, or nullopt when the save dialog was
+    // cancelled; the dialog asks before an existing file is replaced.
+    virtual std::optional<std::string> chooseSaveFile(const std::string& filter) = 0;
 };
 
 }  // namespace bresk

@@ -27,6 +27,7 @@ struct ProgramServices {
     FileWriter& files;            // every file written on the device
     std::string programPath;      // the program's own file
     std::string versionArgument;  // first command-line argument, or empty
+    std::string profileFolder;    // where opened profiles unpack their files
 };
 
 }  // namespace bresk

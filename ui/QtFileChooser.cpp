@@ -31,4 +31,13 @@ std::optional<std::string> QtFileChooser::chooseFile(const std::string& filter,
     return QDir::toNativeSeparators(chosen).toStdString();
 }
 
+std::optional<std::string> QtFileChooser::chooseSaveFile(const std::string& filter) {
+    const QString chosen = QFileDialog::getSaveFileName(QApplication::activeWindow(),
+                                                        "Сохранение файла", {}, qtFilter(filter));
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return QDir::toNativeSeparators(chosen).toStdString();
+}
+
 }  // namespace bresk

@@ -23,6 +23,7 @@ TForm1::TForm1(const bresk::ProgramServices& services, QWidget* parent)
     connectShedule();
     connectSettings();
     connectSave();
+    connectProfiles();
     FormCreate();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "devfiles/ProfileFile.h"
 #include "devfiles/SaveRequest.h"
 #include "devfiles/SettingsFile.h"
 #include "devfiles/SettingsRecord.h"
@@ -149,6 +150,13 @@ private:
     int scheduleRowCount() const override;
     void addScheduleRow(const bresk::ScheduleRow& row) override;
     void showSettings(const bresk::SettingsControls& controls) override;
+
+    // Configuration profiles, from the window's context menu and shortcuts.
+    void connectProfiles();
+    void SaveProfileClick();
+    void OpenProfileClick();
+    // Shows an opened profile's configuration as a read shows the device's.
+    void ShowProfile(const bresk::ProfileConfig& config);
 
     // Saving to the device and the factory defaults, run on command_.
     void connectSave();

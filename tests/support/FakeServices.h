@@ -20,6 +20,7 @@
 #include "device/Pause.h"
 #include "device/ProgramServices.h"
 #include "tests/support/FaultyFileWriter.h"
+#include "tests/support/TempDir.h"
 
 namespace bresk::test {
 
@@ -109,14 +110,28 @@ public:
         }
         return next;
     }
+    std::optional<std::string> nextSave;  // the file the next save dialog returns
+    std::optional<std::string> chooseSaveFile(const std::string& filter) override {
+        filters.push_back(filter);
+        return nextSave;
+    }
 };
 
 // Every service fake but the system, bundled as the program hands them out.
 struct FakeServiceSet {
     ProgramServices services(SystemApi& system, const std::string& programPath,
                              const std::string& versionArgument = "") {
-        return {system, dialogs, pause, clock,       audio,
-                opener, chooser, files, programPath, versionArgument};
+        return {system,
+                dialogs,
+                pause,
+                clock,
+                audio,
+                opener,
+                chooser,
+                files,
+                programPath,
+                versionArgument,
+                PathUtf8(profiles.path())};
     }
 
     FakeDialogs dialogs;
@@ -126,6 +141,7 @@ struct FakeServiceSet {
     FakeOpener opener;
     FakeChooser chooser;
     FaultyFileWriter files;
+    TempDir profiles;  // where the window unpacks profiles
 };
 
 }  // namespace bresk::test
