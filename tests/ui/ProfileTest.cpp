@@ -125,8 +125,8 @@ protected:
     Profiles() { bresk::test::qtApplication(); }
 
     std::string pcFile(const std::string& name, const std::string& content) {
-        writeFile(pc.path() / name, content);
-        return bresk::PathUtf8(pc.path() / name);
+        writeFile(pc.path() / bresk::Utf8Path(name), content);
+        return bresk::PathUtf8(pc.path() / bresk::Utf8Path(name));
     }
 
     bresk::test::TempDir pc;

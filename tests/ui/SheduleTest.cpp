@@ -47,8 +47,8 @@ protected:
     void showWithGridFocused() {
         form().show();
         form().activateWindow();
-        QApplication::processEvents();
-        ASSERT_TRUE(form().isActiveWindow());
+        // Windows activates a window through its event queue, not at once.
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
         dialogs.shown.clear();
         dialogs.answers.clear();
         control<RadioGroup>("rgSheduleMsg")->setItemIndex(kInternalMemory);
