@@ -212,16 +212,20 @@ runtime_dir() {  # runtime_dir DLL: the folder of the compiler's copy, Windows f
 suite_path="$(winepath -w "$BRESK_QT_WINDOWS_KIT/bin");$(runtime_dir libstdc++-6.dll);$(
     runtime_dir libwinpthread-1.dll)"
 suite_plugins=$(winepath -w "$BRESK_QT_WINDOWS_KIT/plugins")
+# Without fonts in its folder the offscreen platform measures every text in
+# no font at all; it gets the same DejaVu files as the Linux tests.
+suite_fonts=$(winepath -w /usr/share/fonts/truetype/dejavu)
 
 # Window tests that fail under Wine and pass on Linux, left out here by name
 # until each is explained and fixed; the list is printed with the results.
-# Wine's fonts are wider than the ones the designed places assume, so the
-# fitting moves controls (FormLayout, ElideText); the offscreen window is not
-# activated after the fitting moves it at its first show (Shedule, the
-# shortcuts of Profiles); a held command and a fault on the factory folder
-# behave otherwise there (HeldCommand, SaveCommand).
+# Qt's offscreen platform on Windows knows only the font files of its font
+# folder, each by the family name FreeType reads: "Segoe UI" is missing and
+# the narrow DejaVu file is named "DejaVu Sans", not "DejaVu Sans
+# Condensed", so the window's texts come out wider than on Linux and the
+# fitting moves controls (FormLayout, StatusRow); the elision test's room,
+# measured in whole pixels, misses by a space (ElideText).
 declare -A wine_left_out=(
-    [ui_tests]="FormLayout.EveryControlHasItsKindPlaceAndText:ElideText.APathLosesItsMiddleBeforeTheTextAroundIt:Shedule.*:Profiles.ADamagedProfileIsRefusedAndChangesNothing:HeldCommand.TheWindowRefusesASecondCommandAndClosingUntilTheFirstEnds:SaveCommand.AFailedFactoryDefaultsCommandKeepsTheScheduleForTheNextSave"
+    [ui_tests]="FormLayout.EveryControlHasItsKindPlaceAndText:ElideText.APathLosesItsMiddleBeforeTheTextAroundIt:StatusRow.ALongDiskPathLosesItsMiddleAndTheHintShowsItWhole"
 )
 # The layout suite measures the window on offscreen screens of given scales
 # in Linux's fonts; under Wine the fonts are Wine's own.
@@ -231,8 +235,10 @@ run_suite() {  # run_suite EXE: its whole output into EXE.wine.log, without CRs
     local log=$1.wine.log name filter=()
     name=$(basename "$1" .exe)
     [ -z "${wine_left_out[$name]:-}" ] || filter=(--gtest_filter="-${wine_left_out[$name]}")
-    if WINEPATH=$suite_path QT_PLUGIN_PATH=$suite_plugins QT_QPA_PLATFORM=offscreen \
-        wine "$1" "${filter[@]}" 2>&1 | tr -d '\r' >"$log"; then
+    # Wine hands no QT_* variable of Linux to a Windows program; WINEQT_* it
+    # hands over as QT_*, as it does WINEPATH as PATH.
+    if WINEPATH=$suite_path WINEQT_PLUGIN_PATH=$suite_plugins WINEQT_QPA_PLATFORM=offscreen \
+        WINEQT_QPA_FONTDIR=$suite_fonts wine "$1" "${filter[@]}" 2>&1 | tr -d '\r' >"$log"; then
         echo ok >"$log.status"
     else
         echo failed >"$log.status"

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QString>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -535,7 +536,12 @@ TEST_F(SaveCommand, AFailedFactoryDefaultsCommandKeepsTheScheduleForTheNextSave)
     ASSERT_EQ(events(settings), 2u);
     form();
     files.fault = bresk::test::DiskFault::WriteProtected;
-    files.hits = [](const fs::path& path) { return path.parent_path().filename() == "FACTORY"; };
+    // The folder as the program names it: a disk that ignores letter case,
+    // as Windows' disks do, keeps the program's own spelling of it.
+    files.hits = [](const fs::path& path) {
+        return QString::fromStdU16String(path.parent_path().filename().u16string())
+                   .compare("FACTORY", Qt::CaseInsensitive) == 0;
+    };
     dialogs.answers = {DialogAnswer::Yes};
 
     clickDefault();
