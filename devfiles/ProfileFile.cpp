@@ -69,15 +69,6 @@ std::string sourceLine(const std::string& key, const std::string& name) {
     return key + "=" + name + ";";
 }
 
-// Collects the rows the settings reader hands out.
-class RowCollector : public SettingsFileSink {
-public:
-    std::vector<ScheduleRow> rows;
-    int scheduleRowCount() const override { return static_cast<int>(rows.size()); }
-    void addScheduleRow(const ScheduleRow& row) override { rows.push_back(row); }
-    void showSettings(const SettingsControls&) override {}
-};
-
 std::string takeEntry(ProfileEntries& entries, const char* name) {
     const auto found = entries.find(name);
     if (found == entries.end()) {
@@ -194,7 +185,7 @@ ReadProfileResult ReadProfile(const std::string& bytes) {
     const std::string settingsText = takeEntry(result.files, kSettingsEntry);
     const std::string sourcesText = takeEntry(result.files, kSourcesEntry);
     SettingsRecord record;
-    RowCollector rows;
+    SettingsCollector rows;
     try {
         ReadSettingsText(settingsText, kSettingsEntry, record, rows);
     } catch (const SettingsFormatError& error) {

@@ -38,6 +38,18 @@ public:
     virtual void showSettings(const SettingsControls& controls) = 0;
 };
 
+// A sink that keeps what the reader hands out: the schedule rows and the
+// controls as last shown.
+class SettingsCollector : public SettingsFileSink {
+public:
+    int scheduleRowCount() const override { return static_cast<int>(rows.size()); }
+    void addScheduleRow(const ScheduleRow& row) override { rows.push_back(row); }
+    void showSettings(const SettingsControls& shown) override { controls = shown; }
+
+    std::vector<ScheduleRow> rows;
+    SettingsControls controls;
+};
+
 // "Файл <path> не существует. Приложение будет закрыто."
 std::string MissingSettingsFileText(const std::string& deviceRoot);
 

@@ -21,10 +21,7 @@ namespace {
 // The device's name among locks: its root folder, letter case ignored as
 // Windows ignores it.
 std::string lockName(const std::string& deviceRoot) {
-    std::string folded = deviceRoot;
-    for (char& c : folded) {
-        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
+    const std::string folded = FoldAsciiCase(deviceRoot);
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx",
                   static_cast<unsigned long long>(std::hash<std::string>{}(folded)));

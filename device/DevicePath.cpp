@@ -25,11 +25,18 @@ char asciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool equalsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return asciiLower(x) == asciiLower(y);
-           });
+}  // namespace
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) { return asciiLower(x) == asciiLower(y); });
 }
+
+std::string FoldAsciiCase(std::string text) {
+    std::ranges::transform(text, text.begin(), asciiLower);
+    return text;
+}
+
+namespace {
 
 std::vector<std::string> components(const std::string& relative) {
     std::vector<std::string> parts;
@@ -78,7 +85,7 @@ std::string matchEntry(const fs::path& folder, const std::string& name) {
     std::vector<std::string> matches;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string entry = PathUtf8(it->path().filename());
-        if (equalsIgnoringCase(entry, name)) {
+        if (EqualsIgnoringCase(entry, name)) {
             matches.push_back(entry);
         }
     }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace bresk {
 
@@ -13,6 +14,12 @@ namespace bresk {
 std::filesystem::path Utf8Path(const std::string& utf8);
 // The UTF-8 string of a native path.
 std::string PathUtf8(const std::filesystem::path& path);
+
+// Whether a and b are the same name as a FAT disk compares them: ASCII
+// letters without regard to case, every other byte exactly.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+// text with its ASCII letters in lower case: one spelling of such a name.
+std::string FoldAsciiCase(std::string text);
 
 // root + relative, where relative uses '\' or '/' between components. Each
 // component that already exists is matched without regard to ASCII letter

@@ -1,6 +1,8 @@
 #include "device/TemporaryFiles.h"
 
+#include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -13,41 +15,34 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kPrefix[] = "~BRS";
-constexpr char kExtension[] = ".$$$";
-
-std::string upper(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
+constexpr std::string_view kPrefix = "~BRS";
+constexpr std::string_view kExtension = ".$$$";
 
 }  // namespace
 
 std::string TemporaryName(unsigned n) {
     constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string name = kPrefix;
+    std::string name(kPrefix);
     for (int shift = 12; shift >= 0; shift -= 4) {
         name += kDigits[(n >> shift) & 0xF];
     }
-    return name + kExtension;
+    name += kExtension;
+    return name;
 }
 
 bool IsTemporaryName(const std::string& name) {
-    const std::string text = upper(name);
-    if (text == "~BRSTMP.$$$") {
+    if (EqualsIgnoringCase(name, "~BRSTMP.$$$")) {
         return true;
     }
-    if (text.size() != 12 || !text.starts_with(kPrefix) || !text.ends_with(kExtension)) {
+    const std::string_view text = name;
+    if (text.size() != kPrefix.size() + 4 + kExtension.size()) {
         return false;
     }
-    for (std::size_t i = 4; i < 8; ++i) {
-        if (!std::isxdigit(static_cast<unsigned char>(text[i]))) {
-            return false;
-        }
-    }
-    return true;
+    const std::string_view number = text.substr(kPrefix.size(), 4);
+    return EqualsIgnoringCase(text.substr(0, kPrefix.size()), kPrefix) &&
+           EqualsIgnoringCase(text.substr(text.size() - kExtension.size()), kExtension) &&
+           std::ranges::all_of(number,
+                               [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 void RemoveTemporaryFiles(const fs::path& folder, FileWriter& files) {

@@ -15,7 +15,6 @@
 #include "device/DevicePath.h"
 #include "device/TextLines.h"
 #include "fuzz/support/FuzzInput.h"
-#include "fuzz/support/ScheduleSink.h"
 
 using bresk::fuzz::Expect;
 
@@ -25,7 +24,7 @@ bool within(std::int32_t value, std::int32_t min, std::int32_t max) {
     return value >= min && value <= max;
 }
 
-void checkRecord(const bresk::SettingsRecord& record, const bresk::fuzz::ScheduleSink& sink) {
+void checkRecord(const bresk::SettingsRecord& record, const bresk::SettingsCollector& sink) {
     Expect(within(record.usrMsg, -1, bresk::kAlarmMsgItems - 1) &&
                within(record.micSt, -1, bresk::kMicStItems - 1) && within(record.dhcp, 0, 2) &&
                within(record.sdMp3, -1, bresk::kSheduleMsgItems - 1),
@@ -40,7 +39,7 @@ void checkRecord(const bresk::SettingsRecord& record, const bresk::fuzz::Schedul
 
 // Reads the device's settings file into a fresh record; false when the
 // file is refused.
-bool read(const std::string& root, bresk::SettingsRecord& record, bresk::fuzz::ScheduleSink& sink) {
+bool read(const std::string& root, bresk::SettingsRecord& record, bresk::SettingsCollector& sink) {
     try {
         Expect(bresk::ReadSettingsFile(root, record, sink), "the settings file is there");
         return true;
@@ -52,7 +51,7 @@ bool read(const std::string& root, bresk::SettingsRecord& record, bresk::fuzz::S
 // Saves what the window shows after a read, as the save command does; the
 // bytes written.
 std::string save(const std::string& root, const bresk::SettingsRecord& record,
-                 const bresk::fuzz::ScheduleSink& sink) {
+                 const bresk::SettingsCollector& sink) {
     bresk::WriteSettingsFile(root, bresk::ControlsFromRecord(record), record.resetSv, sink.rows,
                              nullptr);
     return bresk::ReadTextFile(bresk::DevicePath(root, bresk::layout::kSettingsFile));
@@ -85,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bresk::fuzz::WriteFile(disk.path() / "BRS_CNFG" / "CNFG.TXT", bresk::fuzz::Text(data, size));
 
     bresk::SettingsRecord record;
-    bresk::fuzz::ScheduleSink sink;
+    bresk::SettingsCollector sink;
     const bool complete = read(root, record, sink);
     checkRecord(record, sink);
     if (!complete) {
@@ -96,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string saved = save(root, record, sink);
     checkTextSavedAsTheDeviceReadsIt(input, saved);
     bresk::SettingsRecord again;
-    bresk::fuzz::ScheduleSink againSink;
+    bresk::SettingsCollector againSink;
     Expect(read(root, again, againSink), "the program reads the settings file it wrote");
     Expect(bresk::ControlsFromRecord(again) == bresk::ControlsFromRecord(record),
            "the controls read back as they were shown");

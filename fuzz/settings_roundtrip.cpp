@@ -16,7 +16,6 @@
 #include "device/TextFields.h"
 #include "device/TextLines.h"
 #include "fuzz/support/FuzzInput.h"
-#include "fuzz/support/ScheduleSink.h"
 
 using bresk::ScheduleRow;
 using bresk::SettingsControls;
@@ -142,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     bresk::SettingsRecord record;
-    bresk::fuzz::ScheduleSink sink;
+    bresk::SettingsCollector sink;
     Expect(bresk::ReadSettingsFile(disk.root(), record, sink), "the file written is there");
     SettingsControls expected = written;
     expected.rgIPset = written.rgIPset == -1 ? 1 : written.rgIPset;  // no item writes DHCP 2

@@ -18,20 +18,10 @@ using bresk::test::TempDir;
 
 namespace {
 
-class Sink : public SettingsFileSink {
-public:
-    int scheduleRowCount() const override { return static_cast<int>(rows.size()); }
-    void addScheduleRow(const ScheduleRow& row) override { rows.push_back(row); }
-    void showSettings(const SettingsControls& shown) override { controls = shown; }
-
-    std::vector<ScheduleRow> rows;
-    SettingsControls controls;
-};
-
 // What one read gave: the controls and schedule, or the refusal.
 struct Reading {
     SettingsRecord record;
-    Sink sink;
+    SettingsCollector sink;
     std::string refusal;
 };
 

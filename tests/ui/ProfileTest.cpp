@@ -22,6 +22,7 @@
 #include "devfiles/ProfileContainer.h"
 #include "device/DevicePath.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/SimDevice.h"
 #include "tests/support/TempDir.h"
@@ -33,15 +34,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeFile(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
+using bresk::test::readFile;
+using bresk::test::writeFile;
 
 // One simulated PC with its device and the window over it.
 class Station : public bresk::test::FakeServiceSet {

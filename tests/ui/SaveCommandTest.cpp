@@ -30,6 +30,7 @@
 #include "device/DeviceEjection.h"
 #include "device/DevicePath.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/SimDevice.h"
 #include "tests/support/TempDir.h"
@@ -47,15 +48,8 @@ namespace texts = bresk::texts;
 
 namespace {
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void writeFile(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
+using bresk::test::readFile;
+using bresk::test::writeFile;
 
 // The simulated device's settings as the window shows them after reading,
 // with one more schedule entry: what a save writes back.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 #include "version/FileVersionInfo.h"
 
@@ -19,14 +20,8 @@ const std::string kSamples = BRESK_VERSION_SAMPLES;
 const Lines kSampleLines = {"CompanyName=Sample Works", "FileDescription=Пробная программа",
                             "FileVersion=3.4.5.6", "Comments=", "FileVersion=3.4.5.7 бета"};
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using bresk::test::readFile;
+using bresk::test::writeFile;
 
 std::uint32_t get32(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
