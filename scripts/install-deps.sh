@@ -12,7 +12,8 @@ packages=(
   wixl zip xdotool
   dbus-daemon python3 python3-dbus python3-gi gir1.2-glib-2.0
   udisks2 udev polkitd e2fsprogs dbus-bin
-  xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-liberation2
+  xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-dejavu-extra
+  fonts-liberation2 python3-fonttools
 )
 
 missing=()

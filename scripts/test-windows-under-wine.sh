@@ -38,6 +38,10 @@ for tool in wine wineserver x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-wind
         exit 1
     fi
 done
+if ! /usr/bin/python3 -c 'import fontTools' 2>/dev/null; then
+    echo "fontTools not found: install the Debian package python3-fonttools" >&2
+    exit 1
+fi
 
 # --- Wine prefix ------------------------------------------------------------
 
@@ -212,33 +216,21 @@ runtime_dir() {  # runtime_dir DLL: the folder of the compiler's copy, Windows f
 suite_path="$(winepath -w "$BRESK_QT_WINDOWS_KIT/bin");$(runtime_dir libstdc++-6.dll);$(
     runtime_dir libwinpthread-1.dll)"
 suite_plugins=$(winepath -w "$BRESK_QT_WINDOWS_KIT/plugins")
-# Without fonts in its folder the offscreen platform measures every text in
-# no font at all; it gets the same DejaVu files as the Linux tests.
-suite_fonts=$(winepath -w /usr/share/fonts/truetype/dejavu)
-
-# Window tests that fail under Wine and pass on Linux, left out here by name
-# until each is explained and fixed; the list is printed with the results.
 # Qt's offscreen platform on Windows knows only the font files of its font
-# folder, each by the family name FreeType reads: "Segoe UI" is missing and
-# the narrow DejaVu file is named "DejaVu Sans", not "DejaVu Sans
-# Condensed", so the window's texts come out wider than on Linux and the
-# fitting moves controls (FormLayout, StatusRow); the elision test's room,
-# measured in whole pixels, misses by a space (ElideText).
-declare -A wine_left_out=(
-    [ui_tests]="FormLayout.EveryControlHasItsKindPlaceAndText:ElideText.APathLosesItsMiddleBeforeTheTextAroundIt:StatusRow.ALongDiskPathLosesItsMiddleAndTheHintShowsItWhole"
-)
+# folder, each by the family its file names: the folder holds the files
+# fontconfig gives the same tests on Linux, under the families they ask for.
+logged /usr/bin/python3 "$source_dir/scripts/make-test-fonts.py" "$build_dir/fonts"
+suite_fonts=$(winepath -w "$build_dir/fonts")
 # The layout suite measures the window on offscreen screens of given scales
 # in Linux's fonts; under Wine the fonts are Wine's own.
 wine_skipped_suites=(ui_layout_tests)
 
 run_suite() {  # run_suite EXE: its whole output into EXE.wine.log, without CRs
-    local log=$1.wine.log name filter=()
-    name=$(basename "$1" .exe)
-    [ -z "${wine_left_out[$name]:-}" ] || filter=(--gtest_filter="-${wine_left_out[$name]}")
+    local log=$1.wine.log
     # Wine hands no QT_* variable of Linux to a Windows program; WINEQT_* it
     # hands over as QT_*, as it does WINEPATH as PATH.
     if WINEPATH=$suite_path WINEQT_PLUGIN_PATH=$suite_plugins WINEQT_QPA_PLATFORM=offscreen \
-        WINEQT_QPA_FONTDIR=$suite_fonts wine "$1" "${filter[@]}" 2>&1 | tr -d '\r' >"$log"; then
+        WINEQT_QPA_FONTDIR=$suite_fonts wine "$1" 2>&1 | tr -d '\r' >"$log"; then
         echo ok >"$log.status"
     else
         echo failed >"$log.status"
@@ -276,9 +268,6 @@ for exe in "${all_suites[@]}"; do
     else
         suites+=("$exe")
     fi
-done
-for name in "${!wine_left_out[@]}"; do
-    echo "Left out under Wine from $name: ${wine_left_out[$name]//:/ }"
 done
 for exe in "${suites[@]}"; do
     run_suite "$exe" &

@@ -17,6 +17,10 @@ TEST(ElideText, APathLosesItsMiddleBeforeTheTextAroundIt) {
     bresk::test::qtApplication();
     QFont font("DejaVu Sans");
     font.setPixelSize(11);
+    // Slight hinting, as Debian's fontconfig asks: with full hinting (Qt's
+    // default on Windows) every advance is whole pixels, and Qt's eliding
+    // then wants more than the exact width of the ellipsis and the free space.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     const QFontMetrics metrics(font);
     const QString path = "/media/user/0123-4567/very/long/mount/point/of/the/device/";
     const QString before = "Диск:  ";
