@@ -221,15 +221,19 @@ suite_plugins=$(winepath -w "$BRESK_QT_WINDOWS_KIT/plugins")
 # fontconfig gives the same tests on Linux, under the families they ask for.
 logged /usr/bin/python3 "$source_dir/scripts/make-test-fonts.py" "$build_dir/fonts"
 suite_fonts=$(winepath -w "$build_dir/fonts")
-# The layout suite measures the window on offscreen screens of given scales
-# in Linux's fonts; under Wine the fonts are Wine's own.
-wine_skipped_suites=(ui_layout_tests)
 
-run_suite() {  # run_suite EXE: its whole output into EXE.wine.log, without CRs
-    local log=$1.wine.log
+run_suite() {  # run_suite EXE [SCREENS]: its whole output into EXE.wine.log, without CRs
+    local log=$1.wine.log platform=offscreen screens
+    if [ -n "${2:-}" ]; then
+        # The offscreen screens of that file instead of its one. Qt splits
+        # the platform's arguments at every ':', so the file is named
+        # without its drive: the suites start on Z:, Wine's drive of /.
+        screens=$(winepath -w "$2")
+        platform="offscreen:configfile=${screens#Z:}"
+    fi
     # Wine hands no QT_* variable of Linux to a Windows program; WINEQT_* it
     # hands over as QT_*, as it does WINEPATH as PATH.
-    if WINEPATH=$suite_path WINEQT_PLUGIN_PATH=$suite_plugins WINEQT_QPA_PLATFORM=offscreen \
+    if WINEPATH=$suite_path WINEQT_PLUGIN_PATH=$suite_plugins WINEQT_QPA_PLATFORM=$platform \
         WINEQT_QPA_FONTDIR=$suite_fonts wine "$1" 2>&1 | tr -d '\r' >"$log"; then
         echo ok >"$log.status"
     else
@@ -260,19 +264,12 @@ report_suite() {  # report_suite EXE
     total_skipped=$((total_skipped + ${skipped:-0}))
 }
 
-mapfile -t all_suites <"$build_dir/test-programs.txt"
 suites=()
-for exe in "${all_suites[@]}"; do
-    if [[ " ${wine_skipped_suites[*]} " == *" $(basename "$exe" .exe) "* ]]; then
-        echo "Not run under Wine: $(basename "$exe" .exe) (the layout is measured in Linux's fonts)"
-    else
-        suites+=("$exe")
-    fi
-done
-for exe in "${suites[@]}"; do
-    run_suite "$exe" &
+while IFS=$'\t' read -r exe screens; do
+    suites+=("$exe")
+    run_suite "$exe" "$screens" </dev/null &
     while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
-done
+done <"$build_dir/test-programs.txt"
 wait
 total_tests=0 total_passed=0 total_skipped=0
 echo "Test suites under Wine:"

@@ -98,7 +98,13 @@ protected:
                 form_->move(screen->availableGeometry().topLeft());
             }
             if (font.family != nullptr) {
-                form_->setFont(QFont(font.family, font.points));
+                // Hinted slightly, as Debian's fontconfig asks, wherever the
+                // tests run: Qt's full hinting on Windows makes these texts
+                // wider by whole pixels, and a stand-in is only as good as its
+                // widths are the same everywhere.
+                QFont standIn(font.family, font.points);
+                standIn.setHintingPreference(QFont::PreferVerticalHinting);
+                form_->setFont(standIn);
             }
             form_->show();
             QApplication::processEvents();
