@@ -126,6 +126,17 @@ prepare_prefix() {
     mkdir -p "$drives/e/BRS_MSG"
     echo "the user's own message" >"$drives/e/BRS_MSG/msg2.mp3"
     cat "$WINEPREFIX/devices.reg" >>"$WINEPREFIX/drives.reg"
+    # Windows has the window's "Times New Roman" and "Segoe UI", Wine
+    # neither: it draws them in Liberation Serif, of Times New Roman's
+    # widths, and Liberation Sans (Debian has no font of Segoe UI's). Qt
+    # takes only the fonts Windows lists, and Wine lists a replacement by
+    # the name it replaces; an entry of FontSubstitutes it does not list.
+    cat >>"$WINEPREFIX/drives.reg" <<'REG'
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Times New Roman"="Liberation Serif"
+"Segoe UI"="Liberation Sans"
+REG
     wine reg import "$(winepath -w "$WINEPREFIX/drives.reg")"
     # The mount manager reads the drive types only when the server starts;
     # from here on one server serves every program of the step.
