@@ -63,11 +63,12 @@ std::string SerialFolderName(const std::string& serial) {
         return kNoSerialFolder;
     }
     std::string name = serial.substr(0, kMaxSerialFolderLength - 1);
-    std::replace_if(name.begin(), name.end(), [](char c) { return !isKept(c); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !isKept(c); }, '_');
     if (name.back() == '.') {
         name.back() = '_';
     }
-    return IsValidEntryName(name) ? name : "_" + name;
+    return IsWindowsDeviceName(name) ? "_" + name : name;
 }
 
 std::string DeviceOfBackupsText(const std::string& folderName) {

@@ -31,6 +31,7 @@ DeviceIoError notSaved(const fs::path& path, const std::string& reason) {
     return DeviceIoError("Резервная копия не сохранена (" + PathUtf8(path) + ": " + reason + ").");
 }
 
+// A failure that came without its cause still reads as one.
 std::string errorText(std::error_code ec) {
     return IoErrorText(ec ? ec : std::make_error_code(std::errc::io_error));
 }
@@ -72,7 +73,8 @@ fs::path reserveFolder(const fs::path& deviceFolder, const LocalDateTime& time) 
     std::error_code ec;
     fs::create_directories(deviceFolder, ec);
     if (ec || !fs::is_directory(deviceFolder)) {
-        throw notSaved(deviceFolder, errorText(ec ? ec : make_error_code(std::errc::not_a_directory)));
+        throw notSaved(deviceFolder,
+                       IoErrorText(ec ? ec : make_error_code(std::errc::not_a_directory)));
     }
     for (int n = 1; n <= kMaxInSecond; ++n) {
         const fs::path folder = deviceFolder / BackupFolderName({time, n});
@@ -150,12 +152,16 @@ fs::path MakeBackup(const std::string& deviceRoot, const std::vector<fs::path>& 
     if (store.empty()) {
         throw std::invalid_argument("MakeBackup: no backup folder given");
     }
+    const std::vector<BackedUpFile> kept = existingFiles(deviceRoot, targets);
+    if (kept.empty()) {
+        return {};
+    }
     const fs::path deviceFolder = DeviceBackupFolder(store, deviceRoot);
     const fs::path folder = reserveFolder(deviceFolder, clock.now());
     fs::path unfinished = folder;
     unfinished += kUnfinished;
     try {
-        for (const BackedUpFile& file : existingFiles(deviceRoot, targets)) {
+        for (const BackedUpFile& file : kept) {
             copyFile(file.source, unfinished / file.relative, files);
         }
         std::error_code ec;

@@ -46,7 +46,8 @@ std::filesystem::path DeviceBackupFolder(const std::string& store, const std::st
 // name of its own and renamed when whole, so that an unfinished one is
 // never listed. Then every backup of the device but the newest
 // kKeptBackups and keep is removed (a removal that fails is left for the
-// next time). Returns the new backup's folder. Throws DeviceIoError
+// next time). Returns the new backup's folder, or an empty path when no
+// target exists (there is nothing to keep). Throws DeviceIoError
 // "Резервная копия не сохранена (<path>: <reason>)." when it cannot be
 // written whole; the unfinished folder is removed then.
 std::filesystem::path MakeBackup(const std::string& deviceRoot,

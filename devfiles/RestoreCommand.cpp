@@ -55,7 +55,7 @@ CommandResult RunRestore(const fs::path& backup, const std::string& deviceRoot,
     std::vector<fs::path> targets;
     try {
         plan = planOf(backup, BackupFiles(backup), deviceRoot);
-        targets = targetsOf(plan);  // refuses a path that would leave the device
+        targets = targetsOf(plan);               // refuses a path that would leave the device
     } catch (const std::runtime_error& error) {  // BackupError, DeviceIoError
         result.failures.push_back("Резервная копия " + PathUtf8(backup) +
                                   " повреждена: " + error.what() + ".");

@@ -31,8 +31,8 @@ TEST(SerialFolderName, IsASafeFolderNameWhateverTheDeviceWrote) {
     } cases[] = {
         {"576D48396220", "576D48396220"},
         {"SN-01_a.b", "SN-01_a.b"},
-        {"../../x", "_.._.._x"},
-        {"..\\..\\x", "_.._.._x"},
+        {"../../x", ".._.._x"},
+        {"..\\..\\x", ".._.._x"},
         {"C:\\x", "C__x"},
         {"/etc/passwd", "_etc_passwd"},
         {"", kNoSerialFolder},
@@ -49,7 +49,8 @@ TEST(SerialFolderName, IsASafeFolderNameWhateverTheDeviceWrote) {
     for (const auto& c : cases) {
         EXPECT_EQ(SerialFolderName(c.serial), c.folder) << c.serial;
     }
-    EXPECT_EQ(SerialFolderName(std::string(200, 'A')), std::string(kMaxSerialFolderLength - 1, 'A'));
+    EXPECT_EQ(SerialFolderName(std::string(200, 'A')),
+              std::string(kMaxSerialFolderLength - 1, 'A'));
     EXPECT_EQ(SerialFolderName(std::string("a\0b", 3)), "a_b") << "a NUL is no end of the name";
 }
 
@@ -119,6 +120,13 @@ TEST_F(BackupStore, HoldsEachExistingDeviceFileOnceUnderItsDevicePath) {
     EXPECT_EQ(readFile(made / "BRS_MSG" / "msg.mp3"), "message");
     EXPECT_EQ(BackupFiles(made),
               (std::vector<std::string>{"BRS_MSG\\msg.mp3", "BRS_CNFG\\CNFG.TXT"}));
+}
+
+TEST_F(BackupStore, IsNotMadeWhenNoTargetExists) {
+    EXPECT_EQ(MakeBackup(root(), {DevicePath(root(), "PUO.bin"), other.path() / "elsewhere.mp3"},
+                         PathUtf8(store.path()), clock, files),
+              fs::path());
+    EXPECT_TRUE(fs::is_empty(store.path()));
 }
 
 TEST_F(BackupStore, KeepsTheNewestTwentyAndNamesOnesOfTheSameSecondApart) {

@@ -76,18 +76,17 @@ TEST(Restore, GivesTheDeviceItsOldBytesWithTheClockFileThenEjects) {
     expected["BRS_CNFG/DATATIME.TXT"] = kClock;
     EXPECT_TRUE(test::FilesUnder(t.device.root("E")) == expected) << "the old bytes back";
     const std::string step = std::string("step: ") + texts::kCopyStep;
-    EXPECT_EQ(t.observer.log,
-              (std::vector<std::string>{
-                  step + PathUtf8(t.backup / "BRS_MSG" / "msg.mp3"),
-                  "step: ",
-                  step + PathUtf8(t.backup / "BRS_CNFG" / "CNFG.TXT"),
-                  "step: ",
-                  "files written",
-                  std::string("phase: ") + texts::kRestoredPhase,
-                  "pause",
-                  std::string("phase: ") + texts::kFinishingPhase,
-                  "pause",
-              }))
+    EXPECT_EQ(t.observer.log, (std::vector<std::string>{
+                                  step + PathUtf8(t.backup / "BRS_MSG" / "msg.mp3"),
+                                  "step: ",
+                                  step + PathUtf8(t.backup / "BRS_CNFG" / "CNFG.TXT"),
+                                  "step: ",
+                                  "files written",
+                                  std::string("phase: ") + texts::kRestoredPhase,
+                                  "pause",
+                                  std::string("phase: ") + texts::kFinishingPhase,
+                                  "pause",
+                              }))
         << "the settings file last";
     int ejections = 0;
     EXPECT_TRUE(EjectIfWritten(result, [&] {
@@ -151,8 +150,9 @@ TEST(RestoreFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewWithABackupO
             const std::uint64_t ahead = t.writer.operations;
             t.writer.failOperation = point.operation == 0 ? 0 : point.operation + ahead;
             const CommandResult result = t.run();
-            const test::RunCounts counts{t.writer.operations - ahead,
-                                         t.writer.firstRename == 0 ? 0 : t.writer.firstRename - ahead};
+            const test::RunCounts counts{
+                t.writer.operations - ahead,
+                t.writer.firstRename == 0 ? 0 : t.writer.firstRename - ahead};
             if (point.operation == 0) {
                 EXPECT_TRUE(result.ok()) << FailureReport(result);
                 after = test::FilesUnder(t.device.root("E"));

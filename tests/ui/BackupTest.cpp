@@ -90,7 +90,8 @@ TEST_F(Backups, ASaveIsUndoneByRestoringItsBackup) {
     start();
     saveWithANewMessage();
     ASSERT_EQ(ends->count(), 1) << "the save ejected the device";
-    ASSERT_NE(bresk::test::readFile(sim.root("E") / "BRS_MSG" / "msg.mp3"), before.at("BRS_MSG/msg.mp3"));
+    ASSERT_NE(bresk::test::readFile(sim.root("E") / "BRS_MSG" / "msg.mp3"),
+              before.at("BRS_MSG/msg.mp3"));
 
     // The device restarts and is attached again; the program is started again.
     fs::remove(sim.folder() / "ejected.txt");
@@ -102,9 +103,9 @@ TEST_F(Backups, ASaveIsUndoneByRestoringItsBackup) {
 
     ASSERT_EQ(itemChooser.shown.size(), 1u);
     EXPECT_EQ(itemChooser.shown[0].text, "Резервные копии прибора SN 576D48396220, новые первыми:");
-    EXPECT_EQ(itemChooser.shown[0].items,
-              std::vector<std::string>{
-                  "01.11.2022 14:05:09: BRS_MSG\\msg.mp3, BRS_CNFG\\CNFG.TXT"});
+    EXPECT_EQ(
+        itemChooser.shown[0].items,
+        std::vector<std::string>{"01.11.2022 14:05:09: BRS_MSG\\msg.mp3, BRS_CNFG\\CNFG.TXT"});
     ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.shown.back().text;
     EXPECT_EQ(dialogs.shown[0].kind, bresk::DialogKind::Confirmation);
     EXPECT_NE(dialogs.shown[0].text.find("BRS_MSG\\msg.mp3"), std::string::npos);
