@@ -36,6 +36,9 @@ std::unique_ptr<QDialog> QtItemChooser::makeDialog(const std::string& caption,
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
     QObject::connect(list, &QListWidget::itemActivated, dialog.get(), &QDialog::accept);
     list->setFocus();
+    // Room for a date and a few file names without scrolling.
+    dialog->resize(dialog->sizeHint().expandedTo(
+        QSize(list->fontMetrics().averageCharWidth() * 80, list->fontMetrics().height() * 16)));
     return dialog;
 }
 

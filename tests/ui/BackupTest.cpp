@@ -128,6 +128,31 @@ TEST_F(Backups, WithoutBackupsTheBoxSaysSoAndNothingIsAsked) {
         << dialogs.shown[0].text;
 }
 
+TEST_F(Backups, ADamagedBackupIsListedAsSuchAndNotRestored) {
+    start();
+    saveWithANewMessage();
+    const bresk::test::DiskFiles saved = bresk::test::FilesUnder(sim.root("E"));
+    for (const auto& entry : fs::recursive_directory_iterator(backups.path())) {
+        if (entry.path().filename() == "CNFG.TXT") {
+            fs::rename(entry.path(), entry.path().parent_path() / "CNFG.BAK");
+            break;
+        }
+    }
+    fs::remove(sim.folder() / "ejected.txt");
+    start();
+    itemChooser.next = 0;
+    restore();
+    ASSERT_EQ(itemChooser.shown.size(), 1u);
+    EXPECT_NE(itemChooser.shown[0].items.at(0).find("повреждена (нет файла настроек"),
+              std::string::npos)
+        << itemChooser.shown[0].items[0];
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, bresk::DialogKind::Warning);
+    EXPECT_NE(dialogs.shown[0].text.find("не может быть восстановлена"), std::string::npos);
+    EXPECT_EQ(finished->count() + ends->count(), 0) << "no command ran";
+    EXPECT_TRUE(bresk::test::FilesUnder(sim.root("E")) == saved) << "nothing changed";
+}
+
 TEST_F(Backups, ACancelledListOrAnswerNoChangesNothing) {
     start();
     saveWithANewMessage();
