@@ -70,6 +70,11 @@ TEST(SerialFromStatus, IsTheSerialTheStatusRowShows) {
     }
 }
 
+TEST(DeviceOfBackupsText, NamesTheSerialNumberOrItsLack) {
+    EXPECT_EQ(DeviceOfBackupsText("576D48396220"), "прибора SN 576D48396220");
+    EXPECT_EQ(DeviceOfBackupsText(kNoSerialFolder), "прибора без серийного номера");
+}
+
 TEST(BackupFolderName, SortsByTimeAndReadsBack) {
     const LocalDateTime time{2026, 3, 7, 9, 5, 1};
     EXPECT_EQ(BackupFolderName({time, 1}), "2026-03-07_09-05-01");

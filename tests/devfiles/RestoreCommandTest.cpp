@@ -107,6 +107,21 @@ TEST(Restore, IsItselfBackedUpSoThatItCanBeUndone) {
     EXPECT_EQ(readFile(backups[0].folder / "BRS_MSG" / "msg.mp3"), "new message");
 }
 
+TEST(Restore, OfTheOldestOfTwentyKeepsItBesideItsOwnBackup) {
+    RestoreTest t;
+    for (int i = 0; i < static_cast<int>(kKeptBackups) - 1; ++i) {
+        t.clock.time.minute = 1 + i;
+        MakeBackup(t.root(), {t.path("BRS_CNFG/CNFG.TXT")}, PathUtf8(t.store.path()), t.clock,
+                   t.writer);
+    }
+    t.clock.time = {2022, 11, 6, 10, 0, 1};
+    ASSERT_TRUE(t.run().ok());
+    const std::vector<DeviceBackupEntry> backups = test::BackupsOf(t.store.path(), t.root());
+    EXPECT_EQ(backups.size(), kKeptBackups + 1);
+    EXPECT_EQ(backups.back().folder, t.backup) << "read whole before the next backup";
+    EXPECT_EQ(backups.front().folder.filename(), "2022-11-06_10-00-01");
+}
+
 TEST(Restore, ADamagedBackupChangesNothing) {
     const struct {
         const char* what;
