@@ -1,6 +1,7 @@
 #include "devfiles/CopyStaging.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -73,8 +74,6 @@ private:
     CopyProgress progress_;
 };
 
-// Files a killed save left beside the targets hold nothing the device
-// reads; they would only take room.
 }  // namespace
 
 void RemoveTemporariesOf(const std::string& deviceRoot, const std::vector<PlannedCopy>& plan,

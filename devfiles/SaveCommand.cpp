@@ -2,9 +2,8 @@
 
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <stdexcept>
-#include <system_error>
+#include <vector>
 
 #include "devfiles/CommandTexts.h"
 #include "devfiles/CopyPlan.h"
@@ -14,7 +13,6 @@
 #include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
 #include "device/StagedFiles.h"
-#include "device/TemporaryFiles.h"
 
 namespace bresk {
 
