@@ -18,6 +18,7 @@
 #include "ui/ApplicationSetup.h"
 #include "ui/DesktopFileOpener.h"
 #include "ui/QtFileChooser.h"
+#include "ui/QtItemChooser.h"
 #include "ui/QtMessageDialogs.h"
 #include "ui/Unit1.h"
 #include "version/ProgramVersion.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[]) {
     bresk::EmbeddedFactoryAudio audio;
     bresk::DesktopFileOpener opener;
     bresk::QtFileChooser chooser;
+    bresk::QtItemChooser itemChooser;
     // Native separators, so that the path compares with the device root.
     const std::string programPath =
         QDir::toNativeSeparators(QApplication::applicationFilePath()).toStdString();
@@ -69,15 +71,18 @@ int main(int argc, char* argv[]) {
     // The user's own data folder, which the program may write to and which
     // outlives the program, so that sources unpacked from a profile are
     // still there when the device is saved.
+    const QString dataFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     const std::string profileFolder =
-        QDir::toNativeSeparators(
-            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/profiles")
-            .toStdString();
+        QDir::toNativeSeparators(dataFolder + "/profiles").toStdString();
+    // The device files a command replaces, kept so that it can be undone.
+    const std::string backupFolder =
+        QDir::toNativeSeparators(dataFolder + "/backups").toStdString();
 
     bresk::DiskFileWriter files;
-    bresk::ProgramServices services{*system,     dialogs,         pause,        clock,
-                                    audio,       opener,          chooser,      files,
-                                    programPath, versionArgument, profileFolder};
+    bresk::ProgramServices services{*system,         dialogs,       pause,       clock, audio,
+                                    opener,          chooser,       itemChooser, files, programPath,
+                                    versionArgument, profileFolder, backupFolder};
     return bresk::RunStartup(services, [&](const std::string& deviceRoot) {
         TForm1 form(services);
         form.setDeviceRoot(deviceRoot);

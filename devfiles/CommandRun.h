@@ -1,5 +1,5 @@
 #pragma once
-// What the save and factory-defaults commands share while they write: the
+// What the save, factory-defaults and restore commands share while they write: the
 // services they are handed, how they report to the window (from a worker
 // thread, if the window runs them on one), their result and their ending.
 
@@ -49,6 +49,9 @@ struct CommandServices {
     Pause& pause;
     const LocalClock& clock;
     FileWriter& writer;  // every file the command writes goes through here
+    // Where the device files are backed up before they are replaced (the
+    // user's data folder; DeviceBackup.h).
+    std::string backupFolder;
 };
 
 struct CommandResult {

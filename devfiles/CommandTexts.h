@@ -1,5 +1,5 @@
 #pragma once
-// The fixed texts of the save and factory-defaults commands: refusals
+// The fixed texts of the save, factory-defaults and restore commands: refusals
 // (warning boxes), questions (confirmation boxes) and the wait panel's
 // phases (Label2). Texts that carry figures are built in SaveChecks.cpp and
 // FactoryDefaultsCommand.cpp.
@@ -29,6 +29,8 @@ inline constexpr char kSavingPhase[] = "Запись параметров. Жд�
 inline constexpr char kSavedPhase[] = "Параметры записаны в прибор.";
 inline constexpr char kFactoryWritingPhase[] = "Запись заводских параметров и файлов. Ждите....";
 inline constexpr char kFactoryWrittenPhase[] = "Заводские параметры и файлы записаны.";
+inline constexpr char kRestoringPhase[] = "Восстановление из резервной копии. Ждите....";
+inline constexpr char kRestoredPhase[] = "Файлы резервной копии записаны в прибор.";
 inline constexpr char kFinishingPhase[] = "Завершение записи параметров. Ждите....";
 
 // Label5 while a file is copied: this text followed by the source path.

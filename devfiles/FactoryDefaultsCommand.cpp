@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "devfiles/CommandTexts.h"
+#include "devfiles/DeviceBackup.h"
 #include "device/DeviceIoError.h"
 #include "device/FactoryRestore.h"
 #include "device/TemporaryFiles.h"
@@ -37,7 +38,8 @@ CommandResult RunFactoryDefaults(const std::string& deviceRoot, const FactoryAud
                                  const CommandServices& services, CommandObserver& observer) {
     CommandResult result;
     const std::unique_ptr<DeviceLock> lock = LockDeviceFor(deviceRoot, result);
-    if (!lock) {
+    if (!lock ||
+        !BackUpBeforeWriting(deviceRoot, FactoryReplacedFiles(deviceRoot), services, result)) {
         return result;
     }
     try {

@@ -25,7 +25,9 @@ std::optional<std::string> CheckFactoryDefaults(const std::string& deviceRoot, b
 std::optional<std::string> CheckFactoryDefaults(const std::string& deviceRoot,
                                                 const SystemApi& system);
 
-// Removes temporary files a killed run left on the device, then
+// Backs up the files it replaces (DeviceBackup.h; a backup that cannot be
+// made ends it before the device changes), removes temporary files a
+// killed run left on the device, then
 // RestoreFactory (every file staged, flushed and read back before any is
 // replaced), then observer filesWritten() for the window to empty its
 // schedule table and read the settings back, then FinishWriting with

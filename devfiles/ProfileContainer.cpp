@@ -19,13 +19,6 @@ void putLittleEndian(std::string& out, std::uint64_t value, int bytes) {
     }
 }
 
-bool isWindowsDeviceName(const std::string& name) {
-    static const std::set<std::string> kDevices{
-        "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
-        "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
-    return kDevices.contains(FoldLetterCase(name.substr(0, name.find('.'))));
-}
-
 // Reads the container front to back; every read checks what is left.
 class Cursor {
 public:
@@ -79,9 +72,16 @@ std::string readName(Cursor& in, std::set<std::string>& seen) {
 
 }  // namespace
 
+bool IsWindowsDeviceName(const std::string& name) {
+    static const std::set<std::string> kDevices{
+        "con",  "prn",  "aux",  "nul",  "com1", "com2", "com3", "com4", "com5", "com6", "com7",
+        "com8", "com9", "lpt1", "lpt2", "lpt3", "lpt4", "lpt5", "lpt6", "lpt7", "lpt8", "lpt9"};
+    return kDevices.contains(FoldLetterCase(name.substr(0, name.find('.'))));
+}
+
 bool IsValidEntryName(const std::string& name) {
     if (name.empty() || name.size() > kMaxEntryNameLength || name.find("..") != std::string::npos ||
-        name.back() == '.' || name.back() == ' ' || isWindowsDeviceName(name)) {
+        name.back() == '.' || name.back() == ' ' || IsWindowsDeviceName(name)) {
         return false;
     }
     return std::ranges::none_of(name, [](char ch) {

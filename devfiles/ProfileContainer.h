@@ -34,6 +34,10 @@ public:
 // Entries by name; the name order is the order in the file.
 using ProfileEntries = std::map<std::string, std::string>;
 
+// Whether Windows keeps name for a device (CON, NUL, COM1...), with any
+// extension and in any letter case ("com1.txt").
+bool IsWindowsDeviceName(const std::string& name);
+
 // Whether name may name an entry: 1..100 bytes, no path separators, drive
 // or stream colons, control characters, characters Windows refuses in file
 // names, "..", a trailing dot or space, nor a Windows device name (CON,

@@ -2,17 +2,17 @@
 
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <stdexcept>
-#include <system_error>
+#include <vector>
 
 #include "devfiles/CommandTexts.h"
 #include "devfiles/CopyPlan.h"
+#include "devfiles/CopyStaging.h"
+#include "devfiles/DeviceBackup.h"
 #include "device/DeviceIoError.h"
 #include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
 #include "device/StagedFiles.h"
-#include "device/TemporaryFiles.h"
 
 namespace bresk {
 
@@ -20,90 +20,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Copies the planned files one after the other, keeping the progress of the
-// whole plan.
-class PlanCopier {
-public:
-    PlanCopier(const SaveOptions& options, StagedFiles& staged, CommandObserver& observer)
-        : options_(options), staged_(staged), observer_(observer) {}
-
-    // Stages every copy; adds each one's failure, if any, to result.
-    void copyAll(const std::vector<PlannedCopy>& plan, CommandResult& result) {
-        std::vector<std::uint64_t> weights;
-        for (const PlannedCopy& copy : plan) {
-            weights.push_back(weight(copy));
-            progress_.bytesTotal += weights.back();
-        }
-        for (std::size_t i = 0; i < plan.size(); ++i) {
-            copy(plan[i], weights[i], result);
-        }
-    }
-
-private:
-    // What a copy counts for in the progress: its size, twice with the
-    // read-back; 0 for a source whose size is unknown.
-    std::uint64_t weight(const PlannedCopy& copy) const {
-        std::error_code ec;
-        const std::uintmax_t size = std::filesystem::file_size(Utf8Path(copy.source), ec);
-        return ec ? 0 : size * (options_.readBack ? 2 : 1);
-    }
-
-    void copy(const PlannedCopy& copy, std::uint64_t weight, CommandResult& result) {
-        const std::uint64_t doneBefore = progress_.bytesDone;
-        report(texts::kCopyStep + copy.source, doneBefore);
-        const CopyOptions copyOptions{options_.readBack, [&](std::uint64_t handled) {
-                                          report(progress_.step, doneBefore + handled);
-                                      }};
-        try {
-            staged_.stageCopy(copy.target(), Utf8Path(copy.source), copyOptions);
-        } catch (const DeviceIoError& error) {
-            result.failures.push_back(error.what());
-        }
-        report("", doneBefore + weight);
-    }
-
-    // A source that grew since it was measured never pushes the figure past
-    // the total.
-    void report(std::string step, std::uint64_t done) {
-        progress_.step = std::move(step);
-        progress_.bytesDone = std::min(done, progress_.bytesTotal);
-        observer_.progress(progress_);
-    }
-
-    const SaveOptions& options_;
-    StagedFiles& staged_;
-    CommandObserver& observer_;
-    CopyProgress progress_;
-};
-
-// Files a killed save left beside the targets hold nothing the device
-// reads; they would only take room.
-void removeTemporaries(const SaveRequest& request, const std::vector<PlannedCopy>& plan,
-                       FileWriter& files) {
-    std::set<fs::path> folders{DevicePath(request.deviceRoot, layout::kSettingsFile).parent_path()};
+// The files the save replaces: the settings file and every copy's target
+// (a target that cannot be named is the copy's failure, not the backup's).
+std::vector<fs::path> targetsOf(const SaveRequest& request, const std::vector<PlannedCopy>& plan) {
+    std::vector<fs::path> targets{DevicePath(request.deviceRoot, layout::kSettingsFile)};
     for (const PlannedCopy& copy : plan) {
-        folders.insert(copy.target().parent_path());
-    }
-    for (const fs::path& folder : folders) {
-        RemoveTemporaryFiles(folder, files);
-    }
-}
-
-// Replaces the device files when everything was staged; otherwise removes
-// the staged files and notes that the device is unchanged.
-void commitIfWhole(StagedFiles& staged, CommandResult& result) {
-    if (!result.ok()) {
-        for (std::string& line : staged.abort()) {
-            result.failures.push_back(std::move(line));
+        try {
+            targets.push_back(copy.target());
+        } catch (const DeviceIoError&) {
         }
-        result.filesUnchanged = true;
-        return;
     }
-    try {
-        staged.commit();
-    } catch (const DeviceIoError& error) {
-        result.failures.push_back(error.what());
-    }
+    return targets;
 }
 
 }  // namespace
@@ -125,9 +52,12 @@ CommandResult RunSave(const SaveRequest& request, const SettingsText& settingsTe
         return result;
     }
     const std::vector<PlannedCopy> plan = PlanCopies(request);
-    removeTemporaries(request, plan, services.writer);
+    if (!BackUpBeforeWriting(request.deviceRoot, targetsOf(request, plan), services, result)) {
+        return result;
+    }
+    RemoveTemporariesOf(request.deviceRoot, plan, services.writer);
     StagedFiles staged(services.writer);
-    PlanCopier(options, staged, observer).copyAll(plan, result);
+    StageCopies(plan, options.readBack, staged, observer, result);
     if (result.ok()) {
         try {
             staged.stage(DevicePath(request.deviceRoot, layout::kSettingsFile), settings);
@@ -135,7 +65,7 @@ CommandResult RunSave(const SaveRequest& request, const SettingsText& settingsTe
             result.failures.push_back(error.what());
         }
     }
-    commitIfWhole(staged, result);
+    CommitIfWhole(staged, result);
     observer.filesWritten();
     if (result.ok()) {
         FinishWriting(request.deviceRoot, texts::kSavedPhase, services, observer, result);

@@ -21,7 +21,9 @@ struct SaveOptions {
     bool readBack = true;
 };
 
-// Makes the settings text, removes temporary files a killed run left in the
+// Makes the settings text, backs up the device files it replaces
+// (DeviceBackup.h; a backup that cannot be made ends the save before the
+// device changes), removes temporary files a killed run left in the
 // target folders, then stages every planned copy (the scheduled ones in row
 // order, then the message files and the firmware image) and the settings
 // file last, each under a temporary name, flushed and read back. A copy

@@ -89,6 +89,15 @@ void stageAll(const std::string& deviceRoot, const FactoryAudio& audio, StagedFi
 
 }  // namespace
 
+std::vector<fs::path> FactoryReplacedFiles(const std::string& deviceRoot) {
+    std::vector<fs::path> files;
+    for (const FactoryFile& file : kFactoryFiles) {
+        files.push_back(DevicePath(deviceRoot, file.path));
+    }
+    files.push_back(DevicePath(deviceRoot, layout::kSettingsFile));
+    return files;
+}
+
 void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio, FileWriter& files) {
     createMissingFolders(deviceRoot);
     StagedFiles staged(files);

@@ -1,7 +1,9 @@
 #pragma once
 // Putting the device's disk back into its factory state.
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "device/FactoryAudio.h"
 #include "device/FileWriter.h"
@@ -15,6 +17,10 @@ namespace bresk {
 // lines. Other files stay as they are. A file that cannot be staged stops
 // the restore with DeviceIoError before any device file changes (the
 // message says so); a failed rename names the files that are new and old.
+// The files RestoreFactory replaces where they exist, found in deviceRoot
+// (the radio list is only ever written where there is none).
+std::vector<std::filesystem::path> FactoryReplacedFiles(const std::string& deviceRoot);
+
 void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio, FileWriter& files);
 
 }  // namespace bresk

@@ -9,6 +9,7 @@
 #include "device/FileChooser.h"
 #include "device/FileOpener.h"
 #include "device/FileWriter.h"
+#include "device/ItemChooser.h"
 #include "device/LocalClock.h"
 #include "device/MessageDialogs.h"
 #include "device/Pause.h"
@@ -24,10 +25,12 @@ struct ProgramServices {
     const FactoryAudio& audio;
     FileOpener& opener;
     FileChooser& chooser;
+    ItemChooser& itemChooser;     // the list of backups to restore
     FileWriter& files;            // every file written on the device
     std::string programPath;      // the program's own file
     std::string versionArgument;  // first command-line argument, or empty
     std::string profileFolder;    // where opened profiles unpack their files
+    std::string backupFolder;     // where device files are backed up (DeviceBackup.h)
 };
 
 }  // namespace bresk

@@ -1,8 +1,10 @@
 #include "ui/Unit1.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QEvent>
 #include <QFrame>
+#include <QKeySequence>
 #include <QScreen>
 
 #include "device/DevicePath.h"
@@ -24,6 +26,7 @@ TForm1::TForm1(const bresk::ProgramServices& services, QWidget* parent)
     connectSettings();
     connectSave();
     connectProfiles();
+    connectBackups();
     FormCreate();
 }
 
@@ -77,6 +80,18 @@ void TForm1::centreOnScreen() {
 void TForm1::onClick(QAbstractButton* button, void (TForm1::*handler)()) {
     connect(button, &QAbstractButton::clicked, this,
             [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::addMenuCommand(const char* text, const char* keys, void (TForm1::*handler)()) {
+    // In the window's context menu, so that no designed control moves, and
+    // on a shortcut the menu shows.
+    auto* action = new QAction(QString::fromUtf8(text), this);
+    action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this,
+            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+    addAction(action);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void TForm1::ShowHandlerError(const std::exception& error) {

@@ -79,6 +79,8 @@ private:
     void FormShow();
     void centreOnScreen();
     void onClick(QAbstractButton* button, void (TForm1::*handler)());
+    // A command of the window's context menu with its shortcut.
+    void addMenuCommand(const char* text, const char* keys, void (TForm1::*handler)());
 
     // Message files panel.
     void connectMessageFiles();
@@ -157,6 +159,11 @@ private:
     void OpenProfileClick();
     // Shows an opened profile's configuration as a read shows the device's.
     void ShowProfile(const bresk::ProfileConfig& config);
+
+    // Restoring a backup of the device's files, from the context menu; run
+    // on command_ like a save.
+    void connectBackups();
+    void RestoreBackupClick();
 
     // Saving to the device and the factory defaults, run on command_.
     void connectSave();

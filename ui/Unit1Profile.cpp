@@ -2,8 +2,6 @@
 // sources saved to one file, and a profile opened into the window, ready
 // to review and save to the connected device.
 
-#include <QAction>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <filesystem>
 
@@ -26,19 +24,8 @@ std::string readSource(const std::string& path) {
 }  // namespace
 
 void TForm1::connectProfiles() {
-    // In the window's context menu, so that no designed control moves, and
-    // on shortcuts the menu shows.
-    const auto add = [this](const char* text, const char* keys, void (TForm1::*handler)()) {
-        auto* action = new QAction(QString::fromUtf8(text), this);
-        action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this,
-                [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
-        addAction(action);
-    };
-    add(kSaveProfileText, "Ctrl+Shift+S", &TForm1::SaveProfileClick);
-    add(kOpenProfileText, "Ctrl+Shift+O", &TForm1::OpenProfileClick);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    addMenuCommand(kSaveProfileText, "Ctrl+Shift+S", &TForm1::SaveProfileClick);
+    addMenuCommand(kOpenProfileText, "Ctrl+Shift+O", &TForm1::OpenProfileClick);
 }
 
 void TForm1::SaveProfileClick() {

@@ -178,7 +178,7 @@ bresk::SettingsControls TForm1::SettingsFromControls() const {
 }
 
 bresk::CommandServices TForm1::commandServices() {
-    return {services_.pause, services_.clock, services_.files};
+    return {services_.pause, services_.clock, services_.files, services_.backupFolder};
 }
 
 void TForm1::StartCommand(CommandThread::Work work, std::function<void()> filesWritten) {

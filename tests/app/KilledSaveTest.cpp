@@ -64,7 +64,7 @@ public:
     fs::path root() const { return device.root("E"); }
 
     CommandResult save(FileWriter& writer) {
-        const CommandServices services{pause, clock, writer};
+        const CommandServices services{pause, clock, writer, PathUtf8(backups.path())};
         return RunSave(
             request,
             [&] { return SettingsFileText(request.deviceRoot, controls, 0, request.schedule); },
@@ -73,6 +73,7 @@ public:
 
     test::SimDevice device;
     test::TempDir pc;
+    test::TempDir backups;
     SaveRequest request;
     SettingsControls controls;
     test::FakePause pause;

@@ -13,11 +13,13 @@
 #include "device/DevicePath.h"
 #include "device/TemporaryFiles.h"
 #include "device/TextLines.h"
+#include "tests/support/BackupChecks.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/FaultPoints.h"
 #include "tests/support/FaultyFileWriter.h"
 #include "tests/support/RecordingObserver.h"
 #include "tests/support/SimDevice.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ protected:
             << "free_bytes=" << figure << "\n";
     }
     CommandResult run() {
-        const CommandServices services{pause, clock, writer};
+        const CommandServices services{pause, clock, writer, PathUtf8(backups.path())};
         return RunFactoryDefaults(root(), audio, services, observer);
     }
 
@@ -66,6 +68,7 @@ protected:
     test::FixedClock clock{{2022, 11, 6, 9, 0, 0}};
     test::FaultyFileWriter writer;
     test::RecordingObserver observer;
+    test::TempDir backups;
 };
 
 TEST_F(FactoryDefaultsTest, ChecksTheDeviceDiskThroughTheSystem) {
@@ -119,6 +122,36 @@ TEST_F(FactoryDefaultsTest, WritesTheFactoryFilesAndTheClockThenEjects) {
     EXPECT_EQ(pause.pausesMs, (std::vector<long long>{2000, 2000}));
 }
 
+TEST_F(FactoryDefaultsTest, BacksUpExactlyTheFilesItReplacesWithTheirOldBytes) {
+    const test::DiskFiles before = test::FilesUnder(device.root("E"));
+    ASSERT_TRUE(run().ok());
+    const std::vector<DeviceBackupEntry> made = test::BackupsOf(backups.path(), root());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].folder.filename(), "2022-11-06_09-00-00");
+    // msg2.mp3, the radio list and the scheduled files are not replaced.
+    test::DiskFiles replaced;
+    for (const char* path : {"BRS_CNFG/CNFG.TXT", "BRS_MSG/msg.mp3", "FACTORY/alarm1.mp3",
+                             "FACTORY/alarm2.mp3", "FACTORY/test.mp3"}) {
+        replaced[path] = before.at(path);
+    }
+    EXPECT_TRUE(test::FilesUnder(made[0].folder) == replaced) << "the replaced files, old bytes";
+}
+
+TEST_F(FactoryDefaultsTest, ABackupThatCannotBeWrittenStopsItWithNothingChanged) {
+    const test::DiskFiles before = test::FilesUnder(device.root("E"));
+    writer.fault = test::DiskFault::WriteProtected;
+    const std::string store = PathUtf8(backups.path());
+    writer.hits = [store](const fs::path& path) { return PathUtf8(path).starts_with(store); };
+    const CommandResult result = run();
+    ASSERT_EQ(result.failures.size(), 1u) << FailureReport(result);
+    EXPECT_TRUE(result.failures[0].starts_with("Резервная копия не сохранена (" + store))
+        << result.failures[0];
+    EXPECT_TRUE(result.filesUnchanged);
+    EXPECT_TRUE(test::FilesUnder(device.root("E")) == before) << "nothing changed";
+    EXPECT_TRUE(test::BackupsOf(backups.path(), root()).empty());
+    EXPECT_TRUE(observer.log.empty());
+}
+
 TEST_F(FactoryDefaultsTest, AFailedRestoreIsListedAndNothingMoreIsWritten) {
     fs::remove(path("BRS_MSG/msg.mp3"));
     fs::create_directories(path("BRS_MSG/msg.mp3/keep"));
@@ -144,7 +177,9 @@ TEST_F(FactoryDefaultsTest, AFailedRestoreIsListedAndNothingMoreIsWritten) {
 class DefaultsRun : public FactoryDefaultsTest {
 public:
     void TestBody() override {}
+    using FactoryDefaultsTest::backups;
     using FactoryDefaultsTest::device;
+    using FactoryDefaultsTest::root;
     using FactoryDefaultsTest::run;
     using FactoryDefaultsTest::writer;
 };
@@ -176,6 +211,11 @@ TEST(FactoryDefaultsFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndN
                     << FailureReport(result);
             }
             test::ExpectOldOrNew(root, before, after, point);
+            const std::string what = "fault at " + std::to_string(point.operation);
+            if (!test::ExpectWholeBackupOrNone(command.backups.path(), command.root(), before,
+                                               what)) {
+                EXPECT_TRUE(result.filesUnchanged) << what << ": no change without a backup";
+            }
             EXPECT_TRUE(!fs::exists(root / "BRS_CNFG" / "DATATIME.TXT") ||
                         point.mayLeaveTheClockFile())
                 << "fault at " << point.operation;

@@ -20,8 +20,10 @@
 #include "device/DeviceIoError.h"
 #include "device/DeviceLock.h"
 #include "device/DevicePath.h"
+#include "device/StagedFiles.h"
 #include "device/TextLines.h"
 #include "schedule/DriveRoot.h"
+#include "tests/support/BackupChecks.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/FaultPoints.h"
 #include "tests/support/FaultyFileWriter.h"
@@ -148,7 +150,7 @@ public:
         if (outcome.refusal) {
             return outcome;
         }
-        const CommandServices services{pause, clock, writer};
+        const CommandServices services{pause, clock, writer, PathUtf8(backups_.path())};
         outcome.result = RunSave(
             request, [&] { return SettingsFileText(root(), controls, 7, request.schedule); },
             services, observer);
@@ -169,6 +171,7 @@ public:
     test::FixedClock clock{{2023, 12, 31, 23, 59, 58}};
     test::FaultyFileWriter writer;
     test::RecordingObserver observer;
+    test::TempDir backups_;
     Files before;
     int ejections = 0;
 };
@@ -243,6 +246,84 @@ TEST_F(SaveCommandTest, ScheduledFilesGoToTheSdCardRoot) {
               before["BRS_EVNT/msg1.mp3"]);
 }
 
+TEST_F(SaveCommandTest, BacksUpExactlyTheFilesItReplacesWithTheirOldBytes) {
+    ASSERT_TRUE(save().result.ok());
+    const std::vector<DeviceBackupEntry> backups = test::BackupsOf(backups_.path(), root());
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(backups[0].folder, backups_.path() / "576D48396220" / "2023-12-31_23-59-58")
+        << "the serial number the status row shows, then the PC's local time";
+    // BRS_EVNT/msg2.mp3 and PUO.bin are new: there was nothing to keep.
+    const Files replaced{{"BRS_CNFG/CNFG.TXT", before["BRS_CNFG/CNFG.TXT"]},
+                         {"BRS_EVNT/msg1.mp3", before["BRS_EVNT/msg1.mp3"]},
+                         {"BRS_MSG/msg.mp3", before["BRS_MSG/msg.mp3"]},
+                         {"BRS_MSG/msg2.mp3", before["BRS_MSG/msg2.mp3"]}};
+    EXPECT_TRUE(sameFiles(test::FilesUnder(backups[0].folder), replaced));
+    EXPECT_EQ(backups[0].files,
+              (std::vector<std::string>{"BRS_EVNT\\msg1.mp3", "BRS_MSG\\msg.mp3",
+                                        "BRS_MSG\\msg2.mp3", "BRS_CNFG\\CNFG.TXT"}));
+}
+
+// A backup that cannot be written whole: the save stops before the device
+// changes, says why, and leaves no part of the backup.
+struct BackupFault {
+    const char* what;
+    std::function<void(SaveCommandTest&)> arrange;
+};
+
+void PrintTo(const BackupFault& fault, std::ostream* out) {
+    *out << fault.what;
+}
+
+class SaveBackupFault : public SaveCommandTest,
+                        public ::testing::WithParamInterface<BackupFault> {};
+
+TEST_P(SaveBackupFault, StopsTheSaveWithNothingChanged) {
+    GetParam().arrange(*this);
+    const Outcome outcome = save();
+    ASSERT_EQ(outcome.refusal, std::nullopt);
+    ASSERT_EQ(outcome.result.failures.size(), 1u) << FailureReport(outcome.result);
+    EXPECT_TRUE(outcome.result.failures[0].starts_with("Резервная копия не сохранена ("))
+        << outcome.result.failures[0];
+    EXPECT_TRUE(outcome.result.filesUnchanged);
+    EXPECT_TRUE(FailureReport(outcome.result).find(kFilesUnchanged) != std::string::npos);
+    EXPECT_FALSE(outcome.ejected);
+    EXPECT_TRUE(sameFiles(test::FilesUnder(device.root("E")), before));
+    EXPECT_TRUE(observer.log.empty()) << "nothing copied, no phase";
+    if (fs::is_directory(backups_.path() / "576D48396220")) {
+        EXPECT_TRUE(fs::is_empty(backups_.path() / "576D48396220")) << "no part of it is left";
+    }
+}
+
+// Something struck under the backup store.
+std::function<bool(const fs::path&)> inStore(SaveCommandTest& t) {
+    const std::string store = PathUtf8(t.backups_.path());
+    return [store](const fs::path& path) { return PathUtf8(path).starts_with(store); };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SaveBackupFault,
+    ::testing::Values(BackupFault{"the backup folder is write-protected",
+                                  [](SaveCommandTest& t) {
+                                      t.writer.fault = DiskFault::WriteProtected;
+                                      t.writer.hits = inStore(t);
+                                  }},
+                      BackupFault{"the PC's disk fills up amid the backup",
+                                  [](SaveCommandTest& t) {
+                                      t.writer.fault = DiskFault::FullAfter;
+                                      t.writer.bytesLeft = 500;
+                                      t.writer.hits = inStore(t);
+                                  }},
+                      BackupFault{"a file stands where the device's backup folder goes",
+                                  [](SaveCommandTest& t) {
+                                      std::ofstream(t.backups_.path() / "576D48396220")
+                                          << "not a folder";
+                                  }},
+                      BackupFault{"a file stands where the backup store goes",
+                                  [](SaveCommandTest& t) {
+                                      fs::remove_all(t.backups_.path());
+                                      std::ofstream(t.backups_.path()) << "not a folder";
+                                  }}));
+
 TEST(FailureReport, ListsTenFilesAndCountsTheRest) {
     CommandResult result;
     for (int i = 1; i <= 12; ++i) {
@@ -270,10 +351,12 @@ void PrintTo(const Fault& fault, std::ostream* out) {
 
 class SaveFault : public SaveCommandTest, public ::testing::WithParamInterface<Fault> {};
 
-// Something struck in a folder of the device.
-std::function<bool(const fs::path&)> inFolder(const std::string& folder) {
-    return [folder](const fs::path& path) {
-        return test::SameDeviceName(PathUtf8(path.parent_path().filename()), folder);
+// Something struck in a folder of the device (not in its backup).
+std::function<bool(const fs::path&)> inFolder(SaveCommandTest& t, const std::string& folder) {
+    const std::string root = PathUtf8(t.device.root("E"));
+    return [folder, root](const fs::path& path) {
+        return PathUtf8(path).starts_with(root) &&
+               test::SameDeviceName(PathUtf8(path.parent_path().filename()), folder);
     };
 }
 
@@ -329,19 +412,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Fault{"the message folder is write-protected",
                             [](SaveCommandTest& t) {
                                 t.writer.fault = DiskFault::WriteProtected;
-                                t.writer.hits = inFolder("BRS_MSG");
+                                t.writer.hits = inFolder(t, "BRS_MSG");
                             },
                             {"msg.mp3", "msg2.mp3"}},
                       Fault{"the disk gives back other bytes than written",
                             [](SaveCommandTest& t) {
                                 t.writer.fault = DiskFault::Corrupts;
-                                t.writer.hits = inFolder("BRS_EVNT");
+                                t.writer.hits = inFolder(t, "BRS_EVNT");
                             },
                             {"msg1.mp3", "msg2.mp3"}},
                       Fault{"the device is pulled out during the message copies",
                             [](SaveCommandTest& t) {
                                 t.writer.onCreate = [&t](const fs::path& p) {
-                                    if (inFolder("BRS_MSG")(p)) {
+                                    if (inFolder(t, "BRS_MSG")(p)) {
                                         fs::remove_all(t.device.root("E"));
                                     }
                                 };
@@ -384,6 +467,11 @@ TEST(SaveFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) 
             EXPECT_EQ(outcome.result.filesUnchanged, point.beforeRenames())
                 << "fault at " << point.operation << ": " << FailureReport(outcome.result);
             test::ExpectOldOrNew(root, run.before, after, point);
+            const std::string what = "fault at " + std::to_string(point.operation);
+            if (!test::ExpectWholeBackupOrNone(run.backups_.path(), run.root(), run.before, what)) {
+                EXPECT_TRUE(outcome.result.filesUnchanged)
+                    << what << ": no change without a backup";
+            }
             EXPECT_TRUE(!fs::exists(root / "BRS_CNFG" / "DATATIME.TXT") ||
                         point.mayLeaveTheClockFile())
                 << "fault at " << point.operation;

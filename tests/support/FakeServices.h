@@ -15,6 +15,7 @@
 #include "device/FactoryAudio.h"
 #include "device/FileChooser.h"
 #include "device/FileOpener.h"
+#include "device/ItemChooser.h"
 #include "device/LocalClock.h"
 #include "device/MessageDialogs.h"
 #include "device/Pause.h"
@@ -117,6 +118,23 @@ public:
     }
 };
 
+// Answers the list with next and records what it showed.
+class FakeItemChooser : public ItemChooser {
+public:
+    struct Shown {
+        std::string caption;
+        std::string text;
+        std::vector<std::string> items;
+    };
+    std::vector<Shown> shown;
+    std::optional<std::size_t> next;  // the item the next list returns
+    std::optional<std::size_t> chooseItem(const std::string& caption, const std::string& text,
+                                          const std::vector<std::string>& items) override {
+        shown.push_back({caption, text, items});
+        return next;
+    }
+};
+
 // Every service fake but the system, bundled as the program hands them out.
 struct FakeServiceSet {
     ProgramServices services(SystemApi& system, const std::string& programPath,
@@ -128,10 +146,12 @@ struct FakeServiceSet {
                 audio,
                 opener,
                 chooser,
+                itemChooser,
                 files,
                 programPath,
                 versionArgument,
-                PathUtf8(profiles.path())};
+                PathUtf8(profiles.path()),
+                PathUtf8(backups.path())};
     }
 
     FakeDialogs dialogs;
@@ -140,8 +160,10 @@ struct FakeServiceSet {
     FakeAudio audio;
     FakeOpener opener;
     FakeChooser chooser;
+    FakeItemChooser itemChooser;
     FaultyFileWriter files;
     TempDir profiles;  // where the window unpacks profiles
+    TempDir backups;   // where the window's commands back up device files
 };
 
 }  // namespace bresk::test

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "tests/support/QtApplication.h"
+#include "tests/ui/RealKeys.h"
 #include "ui/ApplicationSetup.h"
 #include "ui/QtFileChooser.h"
+#include "ui/QtItemChooser.h"
 #include "ui/QtMessageDialogs.h"
 
 using bresk::DialogButtons;
@@ -20,6 +23,37 @@ TEST(QtFileChooser, TurnsDeviceStyleFiltersIntoDialogFilters) {
     };
     for (const auto& [filter, expected] : filters) {
         EXPECT_EQ(bresk::QtFileChooser::qtFilter(filter).toStdString(), expected) << filter;
+    }
+}
+
+// The list of backups by keyboard: arrows move, Enter chooses, Escape
+// cancels.
+TEST(QtItemChooser, ChoosesByKeyboard) {
+    bresk::test::qtApplication();
+    const std::vector<std::string> items{"первая", "вторая", "третья"};
+    const bresk::test::RealKey down{"Down", Qt::Key_Down, Qt::NoModifier, ""};
+    const bresk::test::RealKey enter{"Enter", Qt::Key_Return, Qt::NoModifier, "\r"};
+    const bresk::test::RealKey escape{"Escape", Qt::Key_Escape, Qt::NoModifier, "\x1b"};
+    const struct {
+        std::vector<bresk::test::RealKey> keys;
+        std::optional<std::size_t> chosen;
+    } cases[] = {
+        {{enter}, 0},
+        {{down, down, enter}, 2},
+        {{down, escape}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto dialog = bresk::QtItemChooser::makeDialog("Выбор", "Копии:", items, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Выбор");
+        dialog->show();
+        auto* list = dialog->findChild<QListWidget*>("items");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), 3);
+        for (const bresk::test::RealKey& key : c.keys) {
+            bresk::test::pressRealKey(list, key);
+        }
+        EXPECT_FALSE(dialog->isVisible()) << "the keys closed the list";
+        EXPECT_EQ(bresk::QtItemChooser::chosen(*dialog), c.chosen);
     }
 }
 

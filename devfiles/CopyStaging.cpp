@@ -1,0 +1,112 @@
+#include "devfiles/CopyStaging.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "devfiles/CommandTexts.h"
+#include "device/DeviceIoError.h"
+#include "device/DeviceLayout.h"
+#include "device/DevicePath.h"
+#include "device/TemporaryFiles.h"
+
+namespace bresk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Copies the planned files one after the other, keeping the progress of the
+// whole plan.
+class PlanCopier {
+public:
+    PlanCopier(bool readBack, StagedFiles& staged, CommandObserver& observer)
+        : readBack_(readBack), staged_(staged), observer_(observer) {}
+
+    // Stages every copy; adds each one's failure, if any, to result.
+    void copyAll(const std::vector<PlannedCopy>& plan, CommandResult& result) {
+        std::vector<std::uint64_t> weights;
+        for (const PlannedCopy& copy : plan) {
+            weights.push_back(weight(copy));
+            progress_.bytesTotal += weights.back();
+        }
+        for (std::size_t i = 0; i < plan.size(); ++i) {
+            copy(plan[i], weights[i], result);
+        }
+    }
+
+private:
+    // What a copy counts for in the progress: its size, twice with the
+    // read-back; 0 for a source whose size is unknown.
+    std::uint64_t weight(const PlannedCopy& copy) const {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(Utf8Path(copy.source), ec);
+        return ec ? 0 : size * (readBack_ ? 2 : 1);
+    }
+
+    void copy(const PlannedCopy& copy, std::uint64_t weight, CommandResult& result) {
+        const std::uint64_t doneBefore = progress_.bytesDone;
+        report(texts::kCopyStep + copy.source, doneBefore);
+        const CopyOptions copyOptions{readBack_, [&](std::uint64_t handled) {
+                                          report(progress_.step, doneBefore + handled);
+                                      }};
+        try {
+            staged_.stageCopy(copy.target(), Utf8Path(copy.source), copyOptions);
+        } catch (const DeviceIoError& error) {
+            result.failures.push_back(error.what());
+        }
+        report("", doneBefore + weight);
+    }
+
+    // A source that grew since it was measured never pushes the figure past
+    // the total.
+    void report(std::string step, std::uint64_t done) {
+        progress_.step = std::move(step);
+        progress_.bytesDone = std::min(done, progress_.bytesTotal);
+        observer_.progress(progress_);
+    }
+
+    bool readBack_;
+    StagedFiles& staged_;
+    CommandObserver& observer_;
+    CopyProgress progress_;
+};
+
+}  // namespace
+
+void RemoveTemporariesOf(const std::string& deviceRoot, const std::vector<PlannedCopy>& plan,
+                         FileWriter& files) {
+    std::set<fs::path> folders{DevicePath(deviceRoot, layout::kSettingsFile).parent_path()};
+    for (const PlannedCopy& copy : plan) {
+        folders.insert(copy.target().parent_path());
+    }
+    for (const fs::path& folder : folders) {
+        RemoveTemporaryFiles(folder, files);
+    }
+}
+
+void StageCopies(const std::vector<PlannedCopy>& plan, bool readBack, StagedFiles& staged,
+                 CommandObserver& observer, CommandResult& result) {
+    PlanCopier(readBack, staged, observer).copyAll(plan, result);
+}
+
+// Replaces the device files when everything was staged; otherwise removes
+// the staged files and notes that the device is unchanged.
+void CommitIfWhole(StagedFiles& staged, CommandResult& result) {
+    if (!result.ok()) {
+        for (std::string& line : staged.abort()) {
+            result.failures.push_back(std::move(line));
+        }
+        result.filesUnchanged = true;
+        return;
+    }
+    try {
+        staged.commit();
+    } catch (const DeviceIoError& error) {
+        result.failures.push_back(error.what());
+    }
+}
+
+}  // namespace bresk

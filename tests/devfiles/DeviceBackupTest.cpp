@@ -1,0 +1,218 @@
+// Backups of device files: their names from the device's serial number
+// (outside input) and the PC's clock, how many are kept, and how a backup
+// a user may have touched is read.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devfiles/BackupNames.h"
+#include "devfiles/DeviceBackup.h"
+#include "device/DeviceIoError.h"
+#include "device/DevicePath.h"
+#include "tests/support/FakeServices.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace bresk;
+using bresk::test::readFile;
+using bresk::test::writeFile;
+
+TEST(SerialFolderName, IsASafeFolderNameWhateverTheDeviceWrote) {
+    const struct {
+        const char* serial;
+        const char* folder;
+    } cases[] = {
+        {"576D48396220", "576D48396220"},
+        {"SN-01_a.b", "SN-01_a.b"},
+        {"../../x", ".._.._x"},
+        {"..\\..\\x", ".._.._x"},
+        {"C:\\x", "C__x"},
+        {"/etc/passwd", "_etc_passwd"},
+        {"", kNoSerialFolder},
+        {".", kNoSerialFolder},
+        {"..", kNoSerialFolder},
+        {"\x01\x02\x7f", kNoSerialFolder},
+        {"a\nb\tc\x1b", "a_b_c_"},
+        {"AB.", "AB_"},
+        {"CON", "_CON"},
+        {"com1.x", "_com1.x"},
+        {"Бреск5", "__________5"},
+        {"ab\0cd", "ab"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SerialFolderName(c.serial), c.folder) << c.serial;
+    }
+    EXPECT_EQ(SerialFolderName(std::string(200, 'A')),
+              std::string(kMaxSerialFolderLength - 1, 'A'));
+    EXPECT_EQ(SerialFolderName(std::string("a\0b", 3)), "a_b") << "a NUL is no end of the name";
+}
+
+TEST(SerialFromStatus, IsTheSerialTheStatusRowShows) {
+    const struct {
+        std::optional<std::string> status;
+        const char* serial;
+    } cases[] = {
+        {"BRESK5 PUO\r\nNUM=32.98.57.72.109.87\r\nAPP=22.05.17\r\n", "576D48396220"},
+        {"NUM= ../../x \r\n", "../../x"},
+        {"APP=22.05.17\r\n", ""},
+        {"NUM=\r\n", ""},
+        {std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SerialFromStatus(c.status), c.serial) << c.status.value_or("(no file)");
+    }
+}
+
+TEST(DeviceOfBackupsText, NamesTheSerialNumberOrItsLack) {
+    EXPECT_EQ(DeviceOfBackupsText("576D48396220"), "прибора SN 576D48396220");
+    EXPECT_EQ(DeviceOfBackupsText(kNoSerialFolder), "прибора без серийного номера");
+}
+
+TEST(BackupFolderName, SortsByTimeAndReadsBack) {
+    const LocalDateTime time{2026, 3, 7, 9, 5, 1};
+    EXPECT_EQ(BackupFolderName({time, 1}), "2026-03-07_09-05-01");
+    EXPECT_EQ(BackupFolderName({time, 12}), "2026-03-07_09-05-01-12");
+    EXPECT_EQ(BackupTimeText({time, 1}), "07.03.2026 09:05:01");
+    EXPECT_EQ(BackupTimeText({time, 2}), "07.03.2026 09:05:01 (2)");
+    for (int n : {1, 2, 999}) {
+        EXPECT_EQ(ParseBackupFolderName(BackupFolderName({time, n})), (BackupStamp{time, n}));
+    }
+    for (const char* other :
+         {"2026-03-07_09-05-01.tmp", "2026-03-07_09-05-01-1", "2026-03-07_09-05-01-02",
+          "2026-03-07_09-05-01-", "2026-03-07_09-05-01-1000", "2026-13-07_09-05-01",
+          "2026-03-07_24-05-01", "2026-03-07 09-05-01", "2026-3-7_9-5-1", "profile-1", ""}) {
+        EXPECT_EQ(ParseBackupFolderName(other), std::nullopt) << other;
+    }
+}
+
+// A small device: its status file and a few files to back up.
+class BackupStore : public ::testing::Test {
+protected:
+    BackupStore() {
+        writeFile(device.path() / "RTime.TXT", "NUM=1.2.3\r\n");
+        writeFile(device.path() / "BRS_CNFG" / "CNFG.TXT", "settings");
+        writeFile(device.path() / "BRS_MSG" / "msg.mp3", "message");
+    }
+    std::string root() const { return device.root(); }
+    std::vector<fs::path> targets() const {
+        return {DevicePath(root(), "brs_cnfg\\CNFG.TXT"), DevicePath(root(), "brs_msg\\msg.mp3"),
+                DevicePath(root(), "brs_msg\\msg.mp3"), DevicePath(root(), "brs_msg\\new.mp3"),
+                other.path() / "elsewhere.mp3"};
+    }
+    fs::path backUp() {
+        return MakeBackup(root(), targets(), PathUtf8(store.path()), clock, files);
+    }
+
+    test::TempDir device;
+    test::TempDir other;
+    test::TempDir store;
+    test::FixedClock clock{{2026, 12, 31, 23, 59, 50}};
+    test::FaultyFileWriter files;
+};
+
+TEST_F(BackupStore, HoldsEachExistingDeviceFileOnceUnderItsDevicePath) {
+    writeFile(other.path() / "elsewhere.mp3", "not on the device");
+    const fs::path made = backUp();
+    EXPECT_EQ(made, store.path() / "030201" / "2026-12-31_23-59-50");
+    EXPECT_EQ(readFile(made / "BRS_CNFG" / "CNFG.TXT"), "settings");
+    EXPECT_EQ(readFile(made / "BRS_MSG" / "msg.mp3"), "message");
+    EXPECT_EQ(BackupFiles(made),
+              (std::vector<std::string>{"BRS_MSG\\msg.mp3", "BRS_CNFG\\CNFG.TXT"}));
+}
+
+TEST_F(BackupStore, IsNotMadeWhenNoTargetExists) {
+    EXPECT_EQ(MakeBackup(root(), {DevicePath(root(), "PUO.bin"), other.path() / "elsewhere.mp3"},
+                         PathUtf8(store.path()), clock, files),
+              fs::path());
+    EXPECT_TRUE(fs::is_empty(store.path()));
+}
+
+TEST_F(BackupStore, KeepsTheNewestTwentyAndNamesOnesOfTheSameSecondApart) {
+    std::vector<fs::path> made;
+    for (int i = 0; i < 21; ++i) {
+        clock.time.second = 30 + i / 2;  // two backups within each second
+        made.push_back(backUp());
+    }
+    EXPECT_EQ(made[1].filename(), "2026-12-31_23-59-30-2");
+    const std::vector<DeviceBackupEntry> kept = ListBackups(store.path() / "030201");
+    ASSERT_EQ(kept.size(), kKeptBackups);
+    EXPECT_EQ(kept.front().folder, made.back()) << "newest first";
+    EXPECT_EQ(kept.back().folder, made[1]);
+    EXPECT_FALSE(fs::exists(made[0])) << "the 21st removed the oldest";
+}
+
+TEST_F(BackupStore, AnUnfinishedBackupIsNeverListedAndGoesAtTheNextOne) {
+    fs::create_directories(store.path() / "030201" / "2026-12-31_23-59-40.tmp" / "BRS_CNFG");
+    fs::create_directories(store.path() / "030201" / "заметки");
+    EXPECT_TRUE(ListBackups(store.path() / "030201").empty());
+    backUp();
+    EXPECT_FALSE(fs::exists(store.path() / "030201" / "2026-12-31_23-59-40.tmp"));
+    EXPECT_TRUE(fs::exists(store.path() / "030201" / "заметки")) << "the user's own folder stays";
+    EXPECT_EQ(ListBackups(store.path() / "030201").size(), 1u);
+}
+
+TEST_F(BackupStore, AMissingStatusFileGivesTheFolderOfNoSerialNumber) {
+    fs::remove(device.path() / "RTime.TXT");
+    EXPECT_EQ(backUp().parent_path().filename(), Utf8Path(kNoSerialFolder));
+    fs::create_directory(device.path() / "RTime.TXT");
+    EXPECT_EQ(DeviceBackupFolder(PathUtf8(store.path()), root()).filename(),
+              Utf8Path(kNoSerialFolder))
+        << "a folder in the status file's place";
+}
+
+// A backup a user may have changed by hand is refused with its reason.
+TEST_F(BackupStore, ADamagedBackupIsRefusedWithItsReason) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+        const char* reason;
+    } cases[] = {
+        {"no settings file",
+         [](const fs::path& b) {
+             fs::rename(b / "BRS_CNFG" / "CNFG.TXT", b / "BRS_CNFG" / "CNFG.BAK");
+         },
+         "нет файла настроек"},
+        {"a folder in a file's place",
+         [](const fs::path& b) {
+             fs::remove(b / "BRS_MSG" / "msg.mp3");
+             fs::create_directories(b / "BRS_MSG" / "msg.mp3");
+         },
+         "пустая папка BRS_MSG\\msg.mp3"},
+        {"folders deeper than a device's",
+         [](const fs::path& b) { writeFile(b / "a" / "b" / "c" / "d" / "e.mp3", "x"); },
+         "вложена слишком глубоко"},
+#ifndef _WIN32
+        {"a name that leaves the device",
+         [](const fs::path& b) { writeFile(b / "..\\..\\PUO.bin", "x"); }, "недопустимое имя"},
+        {"a link out of the backup",
+         [](const fs::path& b) {
+             fs::remove(b / "BRS_MSG" / "msg.mp3");
+             fs::create_symlink("/etc/hostname", b / "BRS_MSG" / "msg.mp3");
+         },
+         "не обычный файл"},
+#endif
+    };
+    for (const auto& c : cases) {
+        clock.time.second += 1;
+        const fs::path made = backUp();
+        c.damage(made);
+        try {
+            BackupFiles(made);
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const BackupError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos)
+                << c.what << ": " << error.what();
+        }
+        const std::vector<DeviceBackupEntry> listed = ListBackups(made.parent_path());
+        EXPECT_NE(BackupItemText(listed.front()).find("повреждена"), std::string::npos) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// Restoring a backup on a simulated device: the device gets its old bytes
+// back through the save's path (staged, read back, the settings file last,
+// the clock file, the ejection), the restore is itself backed up, and a
+// damaged backup changes nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devfiles/CommandTexts.h"
+#include "devfiles/DeviceBackup.h"
+#include "devfiles/RestoreCommand.h"
+#include "device/DevicePath.h"
+#include "device/StagedFiles.h"
+#include "tests/support/BackupChecks.h"
+#include "tests/support/FakeServices.h"
+#include "tests/support/FaultPoints.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/RecordingObserver.h"
+#include "tests/support/SimDevice.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace bresk;
+using bresk::test::readFile;
+using bresk::test::writeFile;
+
+// The clock at the restore (6 November 2022, a Sunday, 09:00:01) plus 2 seconds.
+constexpr char kClock[] = "BRESK5 PUO\r\nВремя и дата.\r\nDate=06.11.22.7\r\nTime=09:00:03\r\n";
+
+class RestoreTest : public ::testing::Test {
+public:
+    // A backup of the settings file and a message, then both changed and
+    // a schedule file added, as a save does.
+    RestoreTest() {
+        old = test::FilesUnder(device.root("E"));
+        backup = MakeBackup(root(), {path("BRS_CNFG/CNFG.TXT"), path("BRS_MSG/msg.mp3")},
+                            PathUtf8(store.path()), clock, writer);
+        writeFile(path("BRS_CNFG/CNFG.TXT"), "Настройки Бреск-5 ПУО.\r\nUsrMsg=0;\r\n");
+        writeFile(path("BRS_MSG/msg.mp3"), "new message");
+        changed = test::FilesUnder(device.root("E"));
+        clock.time.second = 1;
+        pause.onPause = [this] { observer.log.push_back("pause"); };
+    }
+    void TestBody() override {}
+
+    std::string root() { return device.system().driveString("E"); }
+    fs::path path(const std::string& relative) { return device.root("E") / relative; }
+    CommandResult run() {
+        const CommandServices services{pause, clock, writer, PathUtf8(store.path())};
+        return RunRestore(backup, root(), services, observer);
+    }
+
+    test::SimDevice device;
+    test::TempDir store;
+    test::FakePause pause;
+    test::FixedClock clock{{2022, 11, 6, 9, 0, 0}};
+    test::FaultyFileWriter writer;
+    test::RecordingObserver observer;
+    test::DiskFiles old;
+    test::DiskFiles changed;
+    fs::path backup;
+};
+
+TEST(Restore, GivesTheDeviceItsOldBytesWithTheClockFileThenEjects) {
+    RestoreTest t;
+    const CommandResult result = t.run();
+    ASSERT_TRUE(result.ok()) << FailureReport(result);
+    test::DiskFiles expected = t.old;
+    expected["BRS_CNFG/DATATIME.TXT"] = kClock;
+    EXPECT_TRUE(test::FilesUnder(t.device.root("E")) == expected) << "the old bytes back";
+    const std::string step = std::string("step: ") + texts::kCopyStep;
+    EXPECT_EQ(t.observer.log, (std::vector<std::string>{
+                                  step + PathUtf8(t.backup / "BRS_MSG" / "msg.mp3"),
+                                  "step: ",
+                                  step + PathUtf8(t.backup / "BRS_CNFG" / "CNFG.TXT"),
+                                  "step: ",
+                                  "files written",
+                                  std::string("phase: ") + texts::kRestoredPhase,
+                                  "pause",
+                                  std::string("phase: ") + texts::kFinishingPhase,
+                                  "pause",
+                              }))
+        << "the settings file last";
+    int ejections = 0;
+    EXPECT_TRUE(EjectIfWritten(result, [&] {
+                    ++ejections;
+                    return EjectResult{true, ""};
+                })->ejected);
+    EXPECT_EQ(ejections, 1);
+}
+
+TEST(Restore, IsItselfBackedUpSoThatItCanBeUndone) {
+    RestoreTest t;
+    ASSERT_TRUE(t.run().ok());
+    const std::vector<DeviceBackupEntry> backups = test::BackupsOf(t.store.path(), t.root());
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_EQ(backups[1].folder, t.backup) << "the backup restored stays";
+    EXPECT_EQ(readFile(backups[0].folder / "BRS_CNFG" / "CNFG.TXT"),
+              t.changed.at("BRS_CNFG/CNFG.TXT"));
+    EXPECT_EQ(readFile(backups[0].folder / "BRS_MSG" / "msg.mp3"), "new message");
+}
+
+TEST(Restore, OfTheOldestOfTwentyKeepsItBesideItsOwnBackup) {
+    RestoreTest t;
+    for (int i = 0; i < static_cast<int>(kKeptBackups) - 1; ++i) {
+        t.clock.time.minute = 1 + i;
+        MakeBackup(t.root(), {t.path("BRS_CNFG/CNFG.TXT")}, PathUtf8(t.store.path()), t.clock,
+                   t.writer);
+    }
+    t.clock.time = {2022, 11, 6, 10, 0, 1};
+    ASSERT_TRUE(t.run().ok());
+    const std::vector<DeviceBackupEntry> backups = test::BackupsOf(t.store.path(), t.root());
+    EXPECT_EQ(backups.size(), kKeptBackups + 1);
+    EXPECT_EQ(backups.back().folder, t.backup) << "read whole before the next backup";
+    EXPECT_EQ(backups.front().folder.filename(), "2022-11-06_10-00-01");
+}
+
+TEST(Restore, ADamagedBackupChangesNothing) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> damage;
+    } cases[] = {
+        {"a file replaced by a folder",
+         [](const fs::path& b) {
+             fs::remove(b / "BRS_MSG" / "msg.mp3");
+             fs::create_directory(b / "BRS_MSG" / "msg.mp3");
+         }},
+        {"no settings file", [](const fs::path& b) { fs::remove(b / "BRS_CNFG" / "CNFG.TXT"); }},
+        {"the backup gone", [](const fs::path& b) { fs::remove_all(b); }},
+#ifndef _WIN32
+        {"a name with \"..\" in the device's separators",
+         [](const fs::path& b) { writeFile(b / "BRS_MSG" / "..\\..\\PUO.bin", "x"); }},
+#endif
+    };
+    for (const auto& c : cases) {
+        RestoreTest t;
+        c.damage(t.backup);
+        const CommandResult result = t.run();
+        ASSERT_EQ(result.failures.size(), 1u) << c.what;
+        EXPECT_TRUE(result.failures[0].starts_with("Резервная копия " + PathUtf8(t.backup) +
+                                                   " повреждена: "))
+            << c.what << ": " << result.failures[0];
+        EXPECT_NE(FailureReport(result).find(kFilesUnchanged), std::string::npos) << c.what;
+        EXPECT_TRUE(test::FilesUnder(t.device.root("E")) == t.changed) << c.what;
+        EXPECT_TRUE(t.observer.log.empty()) << c.what;
+        EXPECT_LE(test::BackupsOf(t.store.path(), t.root()).size(), 1u) << c.what << ": no new one";
+    }
+}
+
+TEST(RestoreFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewWithABackupOfBefore) {
+    test::DiskFiles after;
+    const std::uint64_t tried =
+        test::TryEveryFaultPoint("the restore", [&](const test::FaultPoint& point) {
+            RestoreTest t;
+            const test::DiskFiles before = t.changed;
+            const fs::path restoredFrom = t.backup;
+            // The operations of the backup restored are not the restore's.
+            const std::uint64_t ahead = t.writer.operations;
+            t.writer.failOperation = point.operation == 0 ? 0 : point.operation + ahead;
+            const CommandResult result = t.run();
+            const test::RunCounts counts{
+                t.writer.operations - ahead,
+                t.writer.firstRename == 0 ? 0 : t.writer.firstRename - ahead};
+            if (point.operation == 0) {
+                EXPECT_TRUE(result.ok()) << FailureReport(result);
+                after = test::FilesUnder(t.device.root("E"));
+                return counts;
+            }
+            const std::string what = "fault at " + std::to_string(point.operation);
+            EXPECT_FALSE(result.ok()) << what;
+            test::ExpectOldOrNew(t.device.root("E"), before, after, point);
+            const std::vector<DeviceBackupEntry> backups =
+                test::BackupsOf(t.store.path(), t.root());
+            EXPECT_TRUE(!backups.empty() && backups.back().folder == restoredFrom) << what;
+            if (backups.size() < 2) {
+                EXPECT_TRUE(result.filesUnchanged) << what << ": no change without a backup";
+            }
+            return counts;
+        });
+    EXPECT_GT(tried, 10u);
+}
+
+}  // namespace

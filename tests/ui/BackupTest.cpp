@@ -1,0 +1,172 @@
+// Restoring a backup through the window: a save backs the device's files
+// up, and the restore from the context menu gives them back through the
+// save's path, with the clock file and the ejection.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "devfiles/CommandTexts.h"
+#include "device/DevicePath.h"
+#include "tests/support/FakeServices.h"
+#include "tests/support/FaultPoints.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/QtApplication.h"
+#include "tests/support/SimDevice.h"
+#include "tests/support/TempDir.h"
+#include "ui/FileNameEdit.h"
+#include "ui/Unit1.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using bresk::DialogAnswer;
+
+class Backups : public ::testing::Test, protected bresk::test::FakeServiceSet {
+protected:
+    Backups() { bresk::test::qtApplication(); }
+
+    // The window as the program shows it at its start.
+    void start() {
+        form = std::make_unique<TForm1>(services(sim.system(), "/opt/bresk/bresk5"));
+        form->setDeviceRoot(sim.system().driveString("E"));
+        finished = std::make_unique<QSignalSpy>(form.get(), &TForm1::commandFinished);
+        ends = std::make_unique<QSignalSpy>(form.get(), &TForm1::programEndRequested);
+        form->show();
+        QCoreApplication::processEvents();
+        dialogs.shown.clear();
+    }
+    // The restore, as its shortcut runs it.
+    void restore() {
+        for (QAction* action : form->actions()) {
+            if (action->text() == "Восстановить из резервной копии…") {
+                EXPECT_EQ(action->shortcut(), QKeySequence("Ctrl+Shift+R"));
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no restore command";
+    }
+    void waitForTheEnd() {
+        if (finished->count() + ends->count() == 0) {
+            QEventLoop loop;
+            QObject::connect(form.get(), &TForm1::commandFinished, &loop, &QEventLoop::quit);
+            QObject::connect(form.get(), &TForm1::programEndRequested, &loop, &QEventLoop::quit);
+            // A guard against a command that never ends, not a time measured.
+            QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        ASSERT_EQ(finished->count() + ends->count(), 1) << "the command ended once";
+    }
+    void saveWithANewMessage() {
+        const fs::path source = pc.path() / "new.mp3";
+        bresk::test::writeFile(source, "new message");
+        chooser.next = bresk::PathUtf8(source);
+        form->findChild<FileNameEdit*>("fneUserMsg")->browseButton()->click();
+        dialogs.answers = {DialogAnswer::Yes};
+        form->findChild<QPushButton*>("btnSave")->click();
+        waitForTheEnd();
+    }
+
+    bresk::test::SimDevice sim;
+    bresk::test::TempDir pc;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QSignalSpy> finished;
+    std::unique_ptr<QSignalSpy> ends;
+};
+
+TEST_F(Backups, ASaveIsUndoneByRestoringItsBackup) {
+    const bresk::test::DiskFiles before = bresk::test::FilesUnder(sim.root("E"));
+    start();
+    saveWithANewMessage();
+    ASSERT_EQ(ends->count(), 1) << "the save ejected the device";
+    ASSERT_NE(bresk::test::readFile(sim.root("E") / "BRS_MSG" / "msg.mp3"),
+              before.at("BRS_MSG/msg.mp3"));
+
+    // The device restarts and is attached again; the program is started again.
+    fs::remove(sim.folder() / "ejected.txt");
+    start();
+    itemChooser.next = 0;
+    dialogs.answers = {DialogAnswer::Yes};
+    restore();
+    waitForTheEnd();
+
+    ASSERT_EQ(itemChooser.shown.size(), 1u);
+    EXPECT_EQ(itemChooser.shown[0].text, "Резервные копии прибора SN 576D48396220, новые первыми:");
+    EXPECT_EQ(
+        itemChooser.shown[0].items,
+        std::vector<std::string>{"01.11.2022 14:05:09: BRS_MSG\\msg.mp3, BRS_CNFG\\CNFG.TXT"});
+    ASSERT_EQ(dialogs.shown.size(), 1u) << dialogs.shown.back().text;
+    EXPECT_EQ(dialogs.shown[0].kind, bresk::DialogKind::Confirmation);
+    EXPECT_NE(dialogs.shown[0].text.find("BRS_MSG\\msg.mp3"), std::string::npos);
+    const bresk::test::DiskFiles now = bresk::test::FilesUnder(sim.root("E"));
+    for (const char* file : {"BRS_CNFG/CNFG.TXT", "BRS_MSG/msg.mp3"}) {
+        EXPECT_EQ(now.at(file), before.at(file)) << file;
+    }
+    EXPECT_EQ(now.at("BRS_CNFG/DATATIME.TXT"),
+              "BRESK5 PUO\r\nВремя и дата.\r\nDate=01.11.22.2\r\nTime=14:05:11\r\n");
+    EXPECT_EQ(sim.system().ejectedDrives(), std::vector<std::string>{"E"});
+    EXPECT_EQ(ends->count(), 1) << "the program ends as after a save";
+}
+
+TEST_F(Backups, WithoutBackupsTheBoxSaysSoAndNothingIsAsked) {
+    start();
+    restore();
+    EXPECT_TRUE(itemChooser.shown.empty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].text.starts_with("Резервных копий прибора SN 576D48396220 нет"))
+        << dialogs.shown[0].text;
+}
+
+TEST_F(Backups, ADamagedBackupIsListedAsSuchAndNotRestored) {
+    start();
+    saveWithANewMessage();
+    const bresk::test::DiskFiles saved = bresk::test::FilesUnder(sim.root("E"));
+    for (const auto& entry : fs::recursive_directory_iterator(backups.path())) {
+        if (entry.path().filename() == "CNFG.TXT") {
+            fs::rename(entry.path(), entry.path().parent_path() / "CNFG.BAK");
+            break;
+        }
+    }
+    fs::remove(sim.folder() / "ejected.txt");
+    start();
+    itemChooser.next = 0;
+    restore();
+    ASSERT_EQ(itemChooser.shown.size(), 1u);
+    EXPECT_NE(itemChooser.shown[0].items.at(0).find("повреждена (нет файла настроек"),
+              std::string::npos)
+        << itemChooser.shown[0].items[0];
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, bresk::DialogKind::Warning);
+    EXPECT_NE(dialogs.shown[0].text.find("не может быть восстановлена"), std::string::npos);
+    EXPECT_EQ(finished->count() + ends->count(), 0) << "no command ran";
+    EXPECT_TRUE(bresk::test::FilesUnder(sim.root("E")) == saved) << "nothing changed";
+}
+
+TEST_F(Backups, ACancelledListOrAnswerNoChangesNothing) {
+    start();
+    saveWithANewMessage();
+    const bresk::test::DiskFiles saved = bresk::test::FilesUnder(sim.root("E"));
+    for (const bool cancelList : {true, false}) {
+        start();
+        itemChooser.next = cancelList ? std::nullopt : std::optional<std::size_t>(0);
+        dialogs.answers = {DialogAnswer::No};
+        restore();
+        EXPECT_EQ(finished->count() + ends->count(), 0);
+        EXPECT_EQ(dialogs.shown.size(), cancelList ? 0u : 1u);
+        EXPECT_TRUE(bresk::test::FilesUnder(sim.root("E")) == saved) << "nothing changed";
+        EXPECT_TRUE(form->isEnabled());
+    }
+}
+
+}  // namespace
