@@ -2,7 +2,8 @@
 # Takes the pictures of the user guide (docs/guide/*.png) from the real
 # program on the simulated demo device under Xvfb: the main window, the SD
 # card choice, the questions before saving and before factory defaults, the
-# factory restore offered at start and the start without a device. Then it
+# factory restore offered at start, the window's menu, the list of backups
+# after a save, and the start without a device. Then it
 # photographs the main window at the scales of Windows laptops and large
 # screens (1, 1.5 and 2) into BUILD_DIR/window-scales/, to be looked at.
 #
@@ -25,6 +26,8 @@ program=""
 trap 'kill $program $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR=$work/xdg
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Backups and profiles go to the user's data folder: keep them in $work.
+export XDG_DATA_HOME=$work/data
 display=:$((80 + RANDOM % 9))
 # Room for the window at scale 2.
 screen_width=2000
@@ -73,6 +76,23 @@ xdotool key Escape
 sleep 0.5
 click 598 535     # btnDefault
 shot zavodskie
+xdotool key Escape
+sleep 0.5
+xdotool mousemove $((left + 120)) $((top + 360)) click 3  # the window's menu
+sleep 1
+shot menyu
+xdotool key Escape
+sleep 0.5
+click 886 535     # btnSave
+xdotool key Return  # "Да": the save backs up what it replaces, then ejects
+for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.1; done
+stop
+rm -f "$device/ejected.txt"  # the device is attached again
+start "$device"
+click 120 360     # the window takes the keys
+xdotool key ctrl+shift+r  # "Восстановить из резервной копии…"
+sleep 1
+shot rezervnye-kopii
 xdotool key Escape
 stop
 
