@@ -119,12 +119,16 @@ int main(int argc, char* argv[]) {
     Quiet observer;
     const bresk::SaveRequest save = request(argv[1], root);
     const bool readBack = std::string(argv[3]) == "1";
+    // A save backs up the device files it replaces, beside the device folder
+    // here: the figures include it.
+    const std::string backups =
+        bresk::PathUtf8((fs::absolute(argv[2]) / "..").lexically_normal() / "backups");
 
     const auto start = std::chrono::steady_clock::now();
     const bresk::CommandResult result = bresk::RunSave(
         save, [] { return std::string("UsrMsg=1;\r\n"); },
-        {pause, clock,
-         std::string(argv[4]) == "1" ? static_cast<bresk::FileWriter&>(disk) : cached},
+        {pause, clock, std::string(argv[4]) == "1" ? static_cast<bresk::FileWriter&>(disk) : cached,
+         backups},
         observer, {readBack});
     const std::chrono::duration<double, std::milli> elapsed =
         std::chrono::steady_clock::now() - start;

@@ -76,17 +76,19 @@ bool staysInside(const std::string& relative, const std::vector<std::string>& pa
     });
 }
 
-// The name of an existing entry of folder that matches name, or name itself.
+// The name of an existing entry of folder that matches name, or name
+// itself: the disk's own spelling on every system, also where the disk
+// would take any (Windows), so that backups and messages show the device's.
 std::string matchEntry(const fs::path& folder, const std::string& name) {
     std::error_code ec;
-    if (fs::exists(folder / Utf8Path(name), ec)) {
-        return name;
-    }
     std::vector<std::string> matches;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string entry = PathUtf8(it->path().filename());
+        if (entry == name) {
+            return name;
+        }
         if (EqualsIgnoringCase(entry, name)) {
-            matches.push_back(entry);
+            matches.push_back(std::move(entry));
         }
     }
     if (matches.empty()) {

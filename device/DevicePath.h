@@ -23,9 +23,9 @@ std::string FoldAsciiCase(std::string text);
 
 // root + relative, where relative uses '\' or '/' between components. Each
 // component that already exists is matched without regard to ASCII letter
-// case (an exact match is preferred); one that does not exist keeps the
-// spelling given. Throws DeviceIoError for a relative path that could leave
-// the root (absolute, a drive, "." or ".." components).
+// case and takes the disk's spelling (an exact match is preferred); one
+// that does not exist keeps the spelling given. Throws DeviceIoError for a relative path that could
+// leave the root (absolute, a drive, "." or ".." components).
 std::filesystem::path DevicePath(const std::string& root, const std::string& relative);
 
 // True when a regular file is at path: a folder in its place, or a path

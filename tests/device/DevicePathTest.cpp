@@ -10,7 +10,6 @@
 namespace fs = std::filesystem;
 using bresk::DevicePath;
 using bresk::PathUtf8;
-using bresk::test::AsDiskCompares;
 using bresk::test::DiskTellsLetterCase;
 
 TEST(DevicePath, MatchesExistingComponentsWithoutRegardToCase) {
@@ -19,9 +18,9 @@ TEST(DevicePath, MatchesExistingComponentsWithoutRegardToCase) {
     std::ofstream(disk.path() / "BRS_CNFG" / "DataTime.txt") << "x";
     const std::string root = disk.root();
 
-    // A disk that ignores letter case takes the program's own spelling.
-    EXPECT_EQ(AsDiskCompares(disk.path(), PathUtf8(DevicePath(root, "brs_cnfg\\DATATIME.TXT"))),
-              AsDiskCompares(disk.path(), PathUtf8(disk.path() / "BRS_CNFG" / "DataTime.txt")));
+    // The disk's own spelling, also on a disk that would take any.
+    EXPECT_EQ(DevicePath(root, "brs_cnfg\\DATATIME.TXT"),
+              disk.path() / "BRS_CNFG" / "DataTime.txt");
     EXPECT_EQ(DevicePath(root, "BRS_CNFG/CNFG.TXT"), disk.path() / "BRS_CNFG" / "CNFG.TXT")
         << "a missing component keeps its spelling";
     EXPECT_EQ(DevicePath(root, "factory\\alarm1.mp3"), disk.path() / "factory" / "alarm1.mp3");
