@@ -393,7 +393,7 @@ check_full_disk() {
     local status=0 said
     said=$(tool restore 'H:\' 2>&1 >/dev/null) || status=$?
     said=${said//$'\r'/}
-    local want='Не удалось записать файл H:\\factory\\alarm2\.mp3 \(нет папки, диск защищён от записи или заполнен\)\.'
+    local want='Не удалось записать файл H:\\FACTORY\\alarm2\.mp3 \(нет папки, диск защищён от записи или заполнен\)\.'
     # alarm1.mp3 fits but is not kept: the restore changes all or nothing.
     if [ "$status" -eq 1 ] && grep -qE "^$want\$" <<<"$said" && grep -qx 'Файлы прибора не изменены.' <<<"$said" &&
         [ ! -e "$drives/h/FACTORY/alarm1.mp3" ] && [ ! -e "$drives/h/FACTORY/alarm2.mp3" ] &&
