@@ -175,8 +175,13 @@ private:
     bresk::SaveRequest SaveRequestFromControls() const;
     bresk::SettingsControls SettingsFromControls() const;
     bresk::CommandServices commandServices();
-    // Runs work on command_; filesWritten runs here while the worker waits.
-    void StartCommand(CommandThread::Work work, std::function<void()> filesWritten);
+    // What a command writes on the worker; its result.
+    using WritingWork = std::function<bresk::CommandResult(bresk::CommandObserver& observer)>;
+    // Runs work on command_, then, when every file was written, ejects the
+    // device at root there too; filesWritten runs here while the worker
+    // waits.
+    void StartCommand(const std::string& root, WritingWork work,
+                      std::function<void()> filesWritten);
     void ShowCopyProgress(const bresk::CopyProgress& progress);
     void CommandFinished(const CommandThread::Outcome& outcome);
     // A warning box with the window's caption.

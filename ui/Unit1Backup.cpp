@@ -10,7 +10,6 @@
 #include "devfiles/CommandTexts.h"
 #include "devfiles/DeviceBackup.h"
 #include "devfiles/RestoreCommand.h"
-#include "device/DeviceEjection.h"
 #include "device/DevicePath.h"
 #include "device/StagedFiles.h"
 #include "ui/Unit1.h"
@@ -64,12 +63,9 @@ void TForm1::RestoreBackupClick() {
     ShowWaitPanel(bresk::texts::kRestoringPhase);
     btnSave->setEnabled(false);
     StartCommand(
+        deviceRoot_,
         [this, root = deviceRoot_, source = backup.folder](bresk::CommandObserver& observer) {
-            CommandThread::Outcome outcome;
-            outcome.result = bresk::RunRestore(source, root, commandServices(), observer);
-            outcome.ejection = bresk::EjectIfWritten(
-                outcome.result, [&] { return bresk::EjectDevice(services_.system, root); });
-            return outcome;
+            return bresk::RunRestore(source, root, commandServices(), observer);
         },
         // The window shows what the device holds now, as after the factory
         // defaults.

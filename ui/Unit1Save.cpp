@@ -81,17 +81,13 @@ void TForm1::btnSaveClick() {
     ShowWaitPanel(bresk::texts::kSavingPhase);
     btnSave->setEnabled(false);
     StartCommand(
+        request.deviceRoot,
         [this, request, controls, resetSv](bresk::CommandObserver& observer) {
             const auto settingsText = [&] {
                 return bresk::SettingsFileText(request.deviceRoot, controls, resetSv,
                                                request.schedule);
             };
-            CommandThread::Outcome outcome;
-            outcome.result = bresk::RunSave(request, settingsText, commandServices(), observer);
-            outcome.ejection = bresk::EjectIfWritten(outcome.result, [&] {
-                return bresk::EjectDevice(services_.system, request.deviceRoot);
-            });
-            return outcome;
+            return bresk::RunSave(request, settingsText, commandServices(), observer);
         },
         [this] { CheckMsgFiles(); });
 }
@@ -124,13 +120,9 @@ bool TForm1::StartFactoryDefaults() {
     }
     ShowWaitPanel(bresk::texts::kFactoryWritingPhase);
     StartCommand(
+        deviceRoot_,
         [this, root = deviceRoot_](bresk::CommandObserver& observer) {
-            CommandThread::Outcome outcome;
-            outcome.result =
-                bresk::RunFactoryDefaults(root, services_.audio, commandServices(), observer);
-            outcome.ejection = bresk::EjectIfWritten(
-                outcome.result, [&] { return bresk::EjectDevice(services_.system, root); });
-            return outcome;
+            return bresk::RunFactoryDefaults(root, services_.audio, commandServices(), observer);
         },
         // The table is emptied only once the factory files are on the device,
         // so that a failed command leaves the schedule a later save writes.
@@ -181,10 +173,19 @@ bresk::CommandServices TForm1::commandServices() {
     return {services_.pause, services_.clock, services_.files, services_.backupFolder};
 }
 
-void TForm1::StartCommand(CommandThread::Work work, std::function<void()> filesWritten) {
+void TForm1::StartCommand(const std::string& root, WritingWork work,
+                          std::function<void()> filesWritten) {
     ProgressBar1->hide();
     ProgressBar1->reset();
-    command_.start(std::move(work),
+    const auto writeAndEject = [this, root,
+                                work = std::move(work)](bresk::CommandObserver& observer) {
+        CommandThread::Outcome outcome;
+        outcome.result = work(observer);
+        outcome.ejection = bresk::EjectIfWritten(
+            outcome.result, [&] { return bresk::EjectDevice(services_.system, root); });
+        return outcome;
+    };
+    command_.start(writeAndEject,
                    {[this](const std::string& phase) { Label2->setText(text(phase)); },
                     [this](const bresk::CopyProgress& progress) { ShowCopyProgress(progress); },
                     std::move(filesWritten),

@@ -6,10 +6,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <memory>
@@ -23,6 +21,7 @@
 #include "tests/support/QtApplication.h"
 #include "tests/support/SimDevice.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/CommandEnd.h"
 #include "ui/FileNameEdit.h"
 #include "ui/Unit1.h"
 
@@ -58,14 +57,7 @@ protected:
         ADD_FAILURE() << "no restore command";
     }
     void waitForTheEnd() {
-        if (finished->count() + ends->count() == 0) {
-            QEventLoop loop;
-            QObject::connect(form.get(), &TForm1::commandFinished, &loop, &QEventLoop::quit);
-            QObject::connect(form.get(), &TForm1::programEndRequested, &loop, &QEventLoop::quit);
-            // A guard against a command that never ends, not a time measured.
-            QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        bresk::test::WaitForCommandEnd(*form, *finished, *ends);
         ASSERT_EQ(finished->count() + ends->count(), 1) << "the command ended once";
     }
     void saveWithANewMessage() {

@@ -7,12 +7,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -26,6 +24,7 @@
 #include "tests/support/QtApplication.h"
 #include "tests/support/SimDevice.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/CommandEnd.h"
 #include "ui/FileNameEdit.h"
 #include "ui/RadioGroup.h"
 #include "ui/Unit1.h"
@@ -90,14 +89,7 @@ public:
     void saveToDevice() {
         dialogs.answers = {bresk::DialogAnswer::Yes};
         control<QPushButton>("btnSave")->click();
-        if (finished->count() + ends->count() == 0) {
-            QEventLoop loop;
-            QObject::connect(form.get(), &TForm1::commandFinished, &loop, &QEventLoop::quit);
-            QObject::connect(form.get(), &TForm1::programEndRequested, &loop, &QEventLoop::quit);
-            // A guard against a command that never ends, not a time measured.
-            QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        bresk::test::WaitForCommandEnd(*form, *finished, *ends);
         ASSERT_EQ(ends->count(), 1) << "the save ended the program";
     }
 

@@ -4,14 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QString>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <atomic>
@@ -34,6 +32,7 @@
 #include "tests/support/QtApplication.h"
 #include "tests/support/SimDevice.h"
 #include "tests/support/TempDir.h"
+#include "tests/ui/CommandEnd.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FontColor.h"
 #include "ui/RadioGroup.h"
@@ -121,14 +120,7 @@ protected:
     // Runs the window's events until the command has ended: the window is
     // in use again or has asked for the program's end.
     void waitForTheEnd() {
-        if (finished->count() + ends->count() == 0) {
-            QEventLoop loop;
-            QObject::connect(form_.get(), &TForm1::commandFinished, &loop, &QEventLoop::quit);
-            QObject::connect(form_.get(), &TForm1::programEndRequested, &loop, &QEventLoop::quit);
-            // A guard against a command that never ends, not a time measured.
-            QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        bresk::test::WaitForCommandEnd(*form_, *finished, *ends);
         ASSERT_EQ(finished->count() + ends->count(), 1) << "the command ended once";
     }
 
