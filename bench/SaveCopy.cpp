@@ -119,8 +119,8 @@ int main(int argc, char* argv[]) {
     Quiet observer;
     const bresk::SaveRequest save = request(argv[1], root);
     const bool readBack = std::string(argv[3]) == "1";
-    // A save backs up the device files it replaces, beside the device folder
-    // here: the figures include it.
+    // A save backs up the device files it replaces (here beside the device
+    // folder): a save over files already there includes that in its time.
     const std::string backups =
         bresk::PathUtf8((fs::absolute(argv[2]) / "..").lexically_normal() / "backups");
 

@@ -6,7 +6,8 @@
 # (the save flushes every file to the disk before it renames it; a save
 # that leaves its copies in the cache, as cp does, measures the copying
 # alone). Prints the median (and least) time and throughput of each way
-# and their ratios to cp.
+# and their ratios to cp. A second save over the same files shows what the
+# backup of the replaced files adds.
 #
 #   scripts/bench-save.sh [ROUNDS] [BUILD_DIR]   ROUNDS defaults to 7
 set -euo pipefail
@@ -39,7 +40,8 @@ cp_sync() { cp_only "$1" && sync "$1"/*; }
 save() { "$build/bench/bresk_save_copy" "$src" "$1" "$2" "$3"; }
 
 declare -A times
-ways=("cp" "cp, then sync" "save, not flushed" "save, no read-back" "save with read-back")
+ways=("cp" "cp, then sync" "save, not flushed" "save, no read-back" "save with read-back"
+  "save again")
 # Each way is timed as a whole program run, and starts with nothing left to
 # write from the one before.
 measure() {  # measure WAY COMMAND...
@@ -53,7 +55,9 @@ for round in $(seq "$rounds"); do
   measure "save, not flushed" save "$device-c" 0 0
   measure "save, no read-back" save "$device-d" 0 1
   measure "save with read-back" save "$device-e" 1 1
-  rm -rf "$device"-?
+  # Every file is on the device now: the save first backs them all up.
+  measure "save again" save "$device-e" 1 1
+  rm -rf "$device"-? "$work/backups"
 done
 
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -71,3 +75,5 @@ for way in "${ways[@]}"; do
 done
 awk -v rb="$(median "${times[save with read-back]}")" -v copy="$copy_ms" 'BEGIN {
   printf "  read-back adds %.1f ms, %.2f of the copy itself\n", rb - copy, (rb - copy) / copy }'
+awk -v again="$(median "${times[save again]}")" -v rb="$(median "${times[save with read-back]}")" 'BEGIN {
+  printf "  the backup of a save over every file adds %.1f ms, %.2f of the save\n", again - rb, (again - rb) / rb }'
