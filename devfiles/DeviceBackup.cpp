@@ -120,10 +120,28 @@ void copyFile(const fs::path& source, const fs::path& copy, FileWriter& files) {
     }
 }
 
+// The backups in a device's backup folder, newest first, without their
+// files: what trimming needs.
+std::vector<DeviceBackupEntry> backupFolders(const fs::path& deviceFolder) {
+    std::vector<DeviceBackupEntry> backups;
+    std::error_code ec;
+    for (fs::directory_iterator it(deviceFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::optional<BackupStamp> stamp =
+            ParseBackupFolderName(PathUtf8(it->path().filename()));
+        std::error_code typeError;
+        if (stamp && it->symlink_status(typeError).type() == fs::file_type::directory) {
+            backups.push_back({it->path(), *stamp, {}, {}});
+        }
+    }
+    std::sort(backups.begin(), backups.end(),
+              [](const auto& a, const auto& b) { return a.stamp > b.stamp; });
+    return backups;
+}
+
 // Removes the backups beyond the newest kKeptBackups (keep aside) and
 // the folders of unfinished ones: a run ended amid its backup left them.
 void removeOldBackups(const fs::path& deviceFolder, const fs::path& keep) {
-    std::vector<DeviceBackupEntry> backups = ListBackups(deviceFolder);
+    const std::vector<DeviceBackupEntry> backups = backupFolders(deviceFolder);
     std::error_code ignored;
     for (std::size_t i = kKeptBackups; i < backups.size(); ++i) {
         if (backups[i].folder != keep) {
@@ -263,25 +281,14 @@ std::vector<std::string> BackupFiles(const fs::path& backup) {
 }
 
 std::vector<DeviceBackupEntry> ListBackups(const fs::path& deviceFolder) {
-    std::vector<DeviceBackupEntry> backups;
-    std::error_code ec;
-    for (fs::directory_iterator it(deviceFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::optional<BackupStamp> stamp =
-            ParseBackupFolderName(PathUtf8(it->path().filename()));
-        std::error_code typeError;
-        if (!stamp || it->symlink_status(typeError).type() != fs::file_type::directory) {
-            continue;
-        }
-        DeviceBackupEntry backup{it->path(), *stamp, {}, {}};
+    std::vector<DeviceBackupEntry> backups = backupFolders(deviceFolder);
+    for (DeviceBackupEntry& backup : backups) {
         try {
             backup.files = BackupFiles(backup.folder);
         } catch (const BackupError& error) {
             backup.damage = error.what();
         }
-        backups.push_back(std::move(backup));
     }
-    std::sort(backups.begin(), backups.end(),
-              [](const auto& a, const auto& b) { return a.stamp > b.stamp; });
     return backups;
 }
 
