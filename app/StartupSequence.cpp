@@ -5,9 +5,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <utility>
 
 #include "app/StartupMessages.h"
 #include "device/ClockFile.h"
+#include "device/CommitRecovery.h"
 #include "device/DeviceEjection.h"
 #include "device/DeviceIoError.h"
 #include "device/DeviceLayout.h"
@@ -15,7 +18,6 @@
 #include "device/DeviceLock.h"
 #include "device/DevicePath.h"
 #include "device/FactoryRestore.h"
-#include "device/TemporaryFiles.h"
 
 namespace bresk {
 
@@ -30,15 +32,15 @@ void inform(ProgramServices& services, const char* text) {
     services.dialogs.show(kTitle, text, DialogKind::Information, DialogButtons::Ok);
 }
 
-// Restores the device, sets its clock and ejects it so that it restarts.
-void restoreAndRestart(ProgramServices& services, const std::string& root) {
-    const std::unique_ptr<DeviceLock> lock = TryLockDevice(root);
-    if (!lock) {
-        throw DeviceIoError(kDeviceBusy);
-    }
+// Restores the device under its lock, sets its clock and ejects it so
+// that it restarts. The lock goes before the ejection: on Linux it holds
+// the disk's root folder open, which would refuse the unmount.
+void restoreAndRestart(ProgramServices& services, const std::string& root,
+                       std::unique_ptr<DeviceLock> lock) {
     RestoreFactory(root, services.audio, services.files);
     services.pause.sleepFor(kPauseBeforeClock);
     WriteClockFile(root, kClockOffsetSeconds, services.clock, services.files);
+    lock.reset();
     inform(services, startup::kRestored);
     // The program ends either way; a device left attached is restarted by
     // hand, so the user learns why it was not ejected.
@@ -62,15 +64,30 @@ std::optional<std::string> checkDevice(ProgramServices& services) {
         inform(services, startup::kStartedFromDevice);
         return std::nullopt;
     }
-    // What a killed save left behind is no part of the device's files.
-    RemoveDeviceTemporaryFiles(root, services.files);
+    // Nothing changes the device while another program writes it.
+    std::error_code ec;
+    std::unique_ptr<DeviceLock> lock = services.files.lockDevice(root, ec);
+    if (!lock && ec == std::errc::device_or_resource_busy) {
+        services.dialogs.show(kTitle, kDeviceBusy, DialogKind::Warning, DialogButtons::Ok);
+        return std::nullopt;
+    }
+    if (!lock) {
+        throw DeviceIoError(DeviceLockFailure(root, ec));
+    }
+    // A writing cut short is finished or told apart, and what a killed run
+    // left behind removed, before the folders are checked: a cut can leave
+    // a file missing that its staged copy is to replace.
+    const std::string report = RecoverCommits(DeviceFolders(root), services.files);
+    if (!report.empty()) {
+        services.dialogs.show(kTitle, report, DialogKind::Warning, DialogButtons::Ok);
+    }
     if (CountStructureErrors(root) == 0) {
         return root;
     }
     const DialogAnswer answer = services.dialogs.show(kTitle, startup::kStructureBroken,
                                                       DialogKind::Error, DialogButtons::YesNo);
     if (answer == DialogAnswer::Yes) {
-        restoreAndRestart(services, root);
+        restoreAndRestart(services, root, std::move(lock));
     } else {
         inform(services, startup::kClosing);
     }

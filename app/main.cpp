@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/StartupSequence.h"
+#include "audio/MpegInspector.h"
 #include "device/DiskFileWriter.h"
 #include "device/SystemLocalClock.h"
 #include "device/ThreadPause.h"
@@ -84,7 +85,8 @@ int main(int argc, char* argv[]) {
                                     opener,          chooser,       itemChooser, files, programPath,
                                     versionArgument, profileFolder, backupFolder};
     return bresk::RunStartup(services, [&](const std::string& deviceRoot) {
-        TForm1 form(services);
+        const bresk::MpegInspector audioInspector;
+        TForm1 form(services, audioInspector);
         form.setDeviceRoot(deviceRoot);
         form.show();
         return QApplication::exec();

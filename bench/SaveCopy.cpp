@@ -20,6 +20,7 @@
 #include "device/DevicePath.h"
 #include "device/DiskFileWriter.h"
 #include "device/SystemLocalClock.h"
+#include "tests/support/ForwardingFileWriter.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ public:
 
 // Files left in the system's cache, as cp leaves them: neither the files
 // nor their folders are flushed.
-class CachedFileWriter : public bresk::FileWriter {
+class CachedFileWriter : public bresk::test::ForwardingFileWriter {
 public:
     std::unique_ptr<bresk::WrittenFile> createNew(const fs::path& path,
                                                   std::error_code& error) override {
@@ -48,14 +49,14 @@ public:
         error = file ? std::error_code() : std::error_code(errno, std::generic_category());
         return file ? std::make_unique<CachedFile>(file) : nullptr;
     }
-    std::unique_ptr<bresk::ReadBackFile> openReadBack(const fs::path& path,
-                                                      std::error_code& error) override {
-        return disk_.openReadBack(path, error);
-    }
+    // The layer's own rename holds the replaced file until the target is
+    // flushed, which never comes here.
     std::error_code rename(const fs::path& from, const fs::path& to) override {
-        return disk_.rename(from, to);
+        std::error_code ec;
+        fs::rename(from, to, ec);
+        return ec;
     }
-    std::error_code remove(const fs::path& path) override { return disk_.remove(path); }
+    std::error_code syncFile(const fs::path&) override { return {}; }
     std::error_code syncFolder(const fs::path&) override { return {}; }
 
 private:
@@ -81,8 +82,6 @@ private:
     private:
         std::FILE* file_;
     };
-
-    bresk::DiskFileWriter disk_;
 };
 
 bresk::SaveRequest request(const std::string& sources, const std::string& root) {

@@ -4,8 +4,9 @@
 # install prefix together with exactly what it needs to run on a PC that has
 # nothing else: the Qt libraries it links, the qwindows platform plugin, the
 # qwindowsvistastyle style plugin, the compiler's run-time libraries that Qt
-# links, and Qt's Russian translation beside the program, where the program
-# looks for it first. The libraries are installed stripped.
+# links, libmpg123's DLL with its licence text (licenses/mpg123.txt), and
+# Qt's Russian translation beside the program, where the program looks for
+# it first. The libraries are installed stripped.
 #
 #   cmake --install <build> --prefix <folder> --strip
 #
@@ -73,6 +74,7 @@ function(bresk_install_windows_program target)
     _bresk_mingw_runtime_dll(file ${name})
     list(APPEND libraries ".|${file}")
   endforeach()
+  list(APPEND libraries ".|${BRESK_MPG123_DLL}")
 
   # Each library gets a stripped copy in the build folder, which is what
   # is installed: the compiler's libstdc++ alone is 23 MB with its symbols.
@@ -97,4 +99,5 @@ function(bresk_install_windows_program target)
 
   bresk_qt_russian_translation(translation)
   install(FILES "${translation}" DESTINATION .)
+  install(FILES "${BRESK_MPG123_LICENCE}" DESTINATION licenses RENAME mpg123.txt)
 endfunction()

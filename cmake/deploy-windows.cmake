@@ -5,8 +5,9 @@
 #
 # BUILD_DIR is a build folder of the windows-msvc or windows-mingw preset;
 # DEPLOY_DIR defaults to BUILD_DIR/deploy. The folder receives the program,
-# the Qt libraries, plugins and compiler run-time that windeployqt picks, and
-# Qt's Russian translation qtbase_ru.qm beside the program, where the program
+# the Qt libraries, plugins and compiler run-time that windeployqt picks,
+# libmpg123's DLL with its licence text (licenses/mpg123.txt), and Qt's
+# Russian translation qtbase_ru.qm beside the program, where the program
 # looks for it first (without it Qt's own dialogs speak English).
 cmake_minimum_required(VERSION 3.25)
 
@@ -44,8 +45,18 @@ if(NOT EXISTS "${translation}")
   message(FATAL_ERROR "${translation} not found: install the Qt kit with its translations")
 endif()
 
-file(MAKE_DIRECTORY "${DEPLOY_DIR}")
-file(COPY "${program}" "${translation}" DESTINATION "${DEPLOY_DIR}")
+# The audio check's library, as the build found it.
+foreach(entry BRESK_MPG123_DLL BRESK_MPG123_LICENCE)
+  file(STRINGS "${BUILD_DIR}/CMakeCache.txt" line REGEX "^${entry}:FILEPATH=")
+  string(REGEX REPLACE "^${entry}:FILEPATH=" "" ${entry} "${line}")
+  if(NOT EXISTS "${${entry}}")
+    message(FATAL_ERROR "${entry} of ${BUILD_DIR} names no file: configure with the folder of libmpg123 for Windows on CMAKE_PREFIX_PATH")
+  endif()
+endforeach()
+
+file(MAKE_DIRECTORY "${DEPLOY_DIR}/licenses")
+file(COPY "${program}" "${translation}" "${BRESK_MPG123_DLL}" DESTINATION "${DEPLOY_DIR}")
+file(COPY_FILE "${BRESK_MPG123_LICENCE}" "${DEPLOY_DIR}/licenses/mpg123.txt")
 get_filename_component(program_name "${program}" NAME)
 # The program loads qtbase_ru.qm itself, so windeployqt's own translations
 # would only be dead weight.

@@ -6,6 +6,7 @@
 
 #include "devfiles/CommandTexts.h"
 #include "device/ClockFile.h"
+#include "device/CommitRecovery.h"
 #include "device/DeviceIoError.h"
 #include "device/DevicePath.h"
 #include "device/StagedFiles.h"
@@ -19,11 +20,22 @@ constexpr std::size_t kShownFailures = 10;
 
 }  // namespace
 
-std::unique_ptr<DeviceLock> LockDeviceFor(const std::string& deviceRoot, CommandResult& result) {
-    std::unique_ptr<DeviceLock> lock = TryLockDevice(deviceRoot);
-    if (!lock) {
-        result.failures.push_back(kDeviceBusy);
+std::unique_ptr<DeviceLock> PrepareDevice(const std::string& deviceRoot,
+                                          const std::vector<std::filesystem::path>& folders,
+                                          FileWriter& files, CommandResult& result) {
+    std::error_code ec;
+    std::unique_ptr<DeviceLock> lock = files.lockDevice(deviceRoot, ec);
+    try {
+        if (!lock) {
+            throw DeviceIoError(DeviceLockFailure(deviceRoot, ec));
+        }
+        if (std::string report = RecoverCommits(folders, files); !report.empty()) {
+            result.notices.push_back(std::move(report));
+        }
+    } catch (const DeviceIoError& error) {
+        result.failures.push_back(error.what());
         result.filesUnchanged = true;
+        return nullptr;
     }
     return lock;
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +58,9 @@ struct CommandServices {
 struct CommandResult {
     // One Russian line per file not written, naming it and saying why.
     std::vector<std::string> failures;
+    // Told to the user whatever the outcome: what became of an earlier
+    // command's writing that was cut short (CommitRecovery.h).
+    std::vector<std::string> notices;
     // Nothing on the device was changed: every failure came before the
     // first file was replaced.
     bool filesUnchanged = false;
@@ -64,10 +68,15 @@ struct CommandResult {
     bool ok() const { return failures.empty(); }
 };
 
-// The device's lock for a command (DeviceLock.h); nullptr, with the
-// refusal added to result and the files noted unchanged, when another
-// command is writing the device.
-std::unique_ptr<DeviceLock> LockDeviceFor(const std::string& deviceRoot, CommandResult& result);
+// What a command does before it changes the device: takes the device's
+// lock (DeviceLock.h), then finishes or tells apart the writing of an
+// earlier command that was cut short in folders (RecoverCommits), whose
+// report goes to result's notices. nullptr, with the failure added to
+// result and the files noted unchanged, when the lock cannot be taken or
+// the earlier writing cannot be handled.
+std::unique_ptr<DeviceLock> PrepareDevice(const std::string& deviceRoot,
+                                          const std::vector<std::filesystem::path>& folders,
+                                          FileWriter& files, CommandResult& result);
 
 // Whether the device root folder still exists: the first check of both
 // commands.

@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <set>
 #include <system_error>
 
 #include "devfiles/CommandTexts.h"
+#include "device/CommitRecovery.h"
 #include "device/DeviceIoError.h"
 #include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
-#include "device/TemporaryFiles.h"
 
 namespace bresk {
 
@@ -76,15 +75,27 @@ private:
 
 }  // namespace
 
-void RemoveTemporariesOf(const std::string& deviceRoot, const std::vector<PlannedCopy>& plan,
-                         FileWriter& files) {
-    std::set<fs::path> folders{DevicePath(deviceRoot, layout::kSettingsFile).parent_path()};
+std::vector<fs::path> RecordFoldersOf(const std::string& deviceRoot,
+                                      const std::vector<PlannedCopy>& plan) {
+    const fs::path root = Utf8Path(deviceRoot);
+    std::vector<fs::path> folders{root};
     for (const PlannedCopy& copy : plan) {
-        folders.insert(copy.target().parent_path());
+        const fs::path folder = Utf8Path(copy.folder);
+        const fs::path relative = folder.lexically_relative(root);
+        const bool onDevice = !relative.empty() && *relative.begin() != "..";
+        if (!onDevice && std::ranges::find(folders, folder) == folders.end()) {
+            folders.push_back(folder);
+        }
     }
-    for (const fs::path& folder : folders) {
-        RemoveTemporaryFiles(folder, files);
-    }
+    return folders;
+}
+
+std::vector<fs::path> RecoveredFoldersOf(const std::string& deviceRoot,
+                                         const std::vector<PlannedCopy>& plan) {
+    std::vector<fs::path> folders = DeviceFolders(deviceRoot);
+    const std::vector<fs::path> records = RecordFoldersOf(deviceRoot, plan);
+    folders.insert(folders.end(), records.begin() + 1, records.end());
+    return folders;
 }
 
 void StageCopies(const std::vector<PlannedCopy>& plan, bool readBack, StagedFiles& staged,
@@ -104,6 +115,9 @@ void CommitIfWhole(StagedFiles& staged, CommandResult& result) {
     }
     try {
         staged.commit();
+    } catch (const RenameStopped& stopped) {
+        result.failures.push_back(stopped.what());
+        result.filesUnchanged = stopped.renamed == 0;
     } catch (const DeviceIoError& error) {
         result.failures.push_back(error.what());
     }

@@ -3,6 +3,7 @@
 // their device targets, with the progress of the whole set, then all of
 // them renamed or none.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,15 @@
 
 namespace bresk {
 
-// Removes temporary files a killed run left in the folders of the settings
-// file and of every target: they hold nothing the device reads.
-void RemoveTemporariesOf(const std::string& deviceRoot, const std::vector<PlannedCopy>& plan,
-                         FileWriter& files);
+// The roots whose commit records cover plan's targets: the device root,
+// and that of any other disk a copy goes to (an SD card).
+std::vector<std::filesystem::path> RecordFoldersOf(const std::string& deviceRoot,
+                                                   const std::vector<PlannedCopy>& plan);
+
+// The folders a command writing plan recovers first (PrepareDevice): the
+// device's (DeviceFolders) and the other record folders.
+std::vector<std::filesystem::path> RecoveredFoldersOf(const std::string& deviceRoot,
+                                                      const std::vector<PlannedCopy>& plan);
 
 // Stages every copy in order, each read back when readBack, telling
 // observer the step and the bytes of the whole plan; a copy that fails is

@@ -72,7 +72,7 @@ std::vector<BackedUpFile> existingFiles(const std::string& deviceRoot,
 fs::path reserveFolder(const fs::path& deviceFolder, const LocalDateTime& time) {
     std::error_code ec;
     fs::create_directories(deviceFolder, ec);
-    if (ec || !fs::is_directory(deviceFolder)) {
+    if (ec || !fs::is_directory(deviceFolder, ec)) {
         throw notSaved(deviceFolder,
                        IoErrorText(ec ? ec : make_error_code(std::errc::not_a_directory)));
     }

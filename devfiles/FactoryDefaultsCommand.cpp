@@ -4,9 +4,9 @@
 
 #include "devfiles/CommandTexts.h"
 #include "devfiles/DeviceBackup.h"
+#include "device/CommitRecovery.h"
 #include "device/DeviceIoError.h"
 #include "device/FactoryRestore.h"
-#include "device/TemporaryFiles.h"
 
 namespace bresk {
 
@@ -37,13 +37,13 @@ std::optional<std::string> CheckFactoryDefaults(const std::string& deviceRoot,
 CommandResult RunFactoryDefaults(const std::string& deviceRoot, const FactoryAudio& audio,
                                  const CommandServices& services, CommandObserver& observer) {
     CommandResult result;
-    const std::unique_ptr<DeviceLock> lock = LockDeviceFor(deviceRoot, result);
+    const std::unique_ptr<DeviceLock> lock =
+        PrepareDevice(deviceRoot, DeviceFolders(deviceRoot), services.writer, result);
     if (!lock ||
         !BackUpBeforeWriting(deviceRoot, FactoryReplacedFiles(deviceRoot), services, result)) {
         return result;
     }
     try {
-        RemoveDeviceTemporaryFiles(deviceRoot, services.writer);
         RestoreFactory(deviceRoot, audio, services.writer);
     } catch (const DeviceIoError& error) {
         result.failures.push_back(error.what());

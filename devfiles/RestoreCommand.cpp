@@ -7,6 +7,7 @@
 #include "devfiles/CopyPlan.h"
 #include "devfiles/CopyStaging.h"
 #include "devfiles/DeviceBackup.h"
+#include "device/CommitRecovery.h"
 #include "device/DeviceIoError.h"
 #include "device/DevicePath.h"
 #include "device/StagedFiles.h"
@@ -62,12 +63,12 @@ CommandResult RunRestore(const fs::path& backup, const std::string& deviceRoot,
         result.filesUnchanged = true;
         return result;
     }
-    const std::unique_ptr<DeviceLock> lock = LockDeviceFor(deviceRoot, result);
+    const std::unique_ptr<DeviceLock> lock =
+        PrepareDevice(deviceRoot, DeviceFolders(deviceRoot), services.writer, result);
     if (!lock || !BackUpBeforeWriting(deviceRoot, targets, services, result, backup)) {
         return result;
     }
-    RemoveTemporariesOf(deviceRoot, plan, services.writer);
-    StagedFiles staged(services.writer);
+    StagedFiles staged(services.writer, {Utf8Path(deviceRoot)});
     StageCopies(plan, true, staged, observer, result);
     CommitIfWhole(staged, result);
     observer.filesWritten();

@@ -1,5 +1,6 @@
 #include "devfiles/SaveChecks.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -93,6 +94,42 @@ std::optional<std::string> CheckMissingFiles(const SaveRequest& request,
     return missing ? std::optional<std::string>(texts::kMissingFiles) : std::nullopt;
 }
 
+std::vector<std::string> DropVanishedSources(SaveRequest& request) {
+    std::vector<std::string> gone;
+    for (const PlannedCopy& copy : PlanCopies(request)) {
+        if (!IsExistingFile(Utf8Path(copy.source)) &&
+            std::find(gone.begin(), gone.end(), copy.source) == gone.end()) {
+            gone.push_back(copy.source);
+        }
+    }
+    const auto drop = [&gone](std::string& source) {
+        if (std::find(gone.begin(), gone.end(), source) != gone.end()) {
+            source.clear();
+        }
+    };
+    MessageSources& sources = request.sources;
+    for (std::string* source : {&sources.userMsg, &sources.userMsg1, &sources.userMsg2,
+                                &sources.testMsg, &sources.firmWare}) {
+        drop(*source);
+    }
+    for (ScheduleRow& row : request.schedule) {
+        drop(row[kSourceColumn]);
+    }
+    return gone;
+}
+
+std::string VanishedSourcesText(const std::vector<std::string>& sources) {
+    std::string text = sources.size() == 1
+                           ? "Выбранный файл не найден (удалён или перемещён) и не будет "
+                             "скопирован в прибор:"
+                           : "Выбранные файлы не найдены (удалены или перемещены) и не будут "
+                             "скопированы в прибор:";
+    for (const std::string& source : sources) {
+        text += "\r\n" + source;
+    }
+    return text + "\r\nОстальное будет записано.";
+}
+
 std::optional<std::string> CheckSave(const SaveRequest& request, const SystemApi& system,
                                      const std::function<void(const SpaceFigures&)>& measured) {
     if (!DeviceRootExists(request.deviceRoot)) {
@@ -101,10 +138,14 @@ std::optional<std::string> CheckSave(const SaveRequest& request, const SystemApi
     if (std::optional<std::string> refusal = CheckScheduleFileNames(request)) {
         return refusal;
     }
-    if (std::optional<std::string> refusal = CheckMissingFiles(request, FindDeviceFiles(request))) {
+    // A source that has vanished copies nothing: a needed device file it
+    // was to replace must be on the device already.
+    SaveRequest copied = request;
+    DropVanishedSources(copied);
+    if (std::optional<std::string> refusal = CheckMissingFiles(copied, FindDeviceFiles(copied))) {
         return refusal;
     }
-    const SpaceFigures figures = MeasureSpace(request, PlanCopies(request), system);
+    const SpaceFigures figures = MeasureSpace(copied, PlanCopies(copied), system);
     if (measured) {
         measured(figures);
     }

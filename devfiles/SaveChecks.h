@@ -46,12 +46,22 @@ DeviceFilePresence FindDeviceFiles(const SaveRequest& request);
 std::optional<std::string> CheckMissingFiles(const SaveRequest& request,
                                              const DeviceFilePresence& presence);
 
+// Takes out of request every source the save would copy that no longer
+// names a file (deleted or moved since it was chosen): its editors and
+// schedule cells as if nothing were chosen, so that the save copies the
+// rest. Returns those sources, each once, in the order of the copies.
+std::vector<std::string> DropVanishedSources(SaveRequest& request);
+
+// The box that names the sources DropVanishedSources took out (warning, OK).
+std::string VanishedSourcesText(const std::vector<std::string>& sources);
+
 // The refusal the window shows (warning, OK) before anything is written,
 // or nullopt when the save may go on: the device root gone, a file cell
-// that leaves the schedule folder, a missing file, too little room. Throws
-// DeviceIoError naming a source whose size, or a disk whose free space,
-// cannot be learnt. measured, when given, sees the space figures before
-// they are compared, for the window's debug lines.
+// that leaves the schedule folder, a missing file (a vanished source counts
+// as none: the device would be left without the file), too little room
+// for the copies (a vanished source left out). Throws DeviceIoError naming a source
+// whose size, or a disk whose free space, cannot be learnt. measured, when given, sees the space
+// figures before they are compared, for the window's debug lines.
 std::optional<std::string> CheckSave(const SaveRequest& request, const SystemApi& system,
                                      const std::function<void(const SpaceFigures&)>& measured = {});
 

@@ -39,7 +39,9 @@ CommandResult RunSave(const SaveRequest& request, const SettingsText& settingsTe
                       const CommandServices& services, CommandObserver& observer,
                       const SaveOptions& options) {
     CommandResult result;
-    const std::unique_ptr<DeviceLock> lock = LockDeviceFor(request.deviceRoot, result);
+    const std::vector<PlannedCopy> plan = PlanCopies(request);
+    const std::unique_ptr<DeviceLock> lock = PrepareDevice(
+        request.deviceRoot, RecoveredFoldersOf(request.deviceRoot, plan), services.writer, result);
     if (!lock) {
         return result;
     }
@@ -51,12 +53,10 @@ CommandResult RunSave(const SaveRequest& request, const SettingsText& settingsTe
         result.filesUnchanged = true;
         return result;
     }
-    const std::vector<PlannedCopy> plan = PlanCopies(request);
     if (!BackUpBeforeWriting(request.deviceRoot, targetsOf(request, plan), services, result)) {
         return result;
     }
-    RemoveTemporariesOf(request.deviceRoot, plan, services.writer);
-    StagedFiles staged(services.writer);
+    StagedFiles staged(services.writer, RecordFoldersOf(request.deviceRoot, plan));
     StageCopies(plan, options.readBack, staged, observer, result);
     if (result.ok()) {
         try {

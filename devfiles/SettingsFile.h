@@ -73,6 +73,9 @@ void ReadSettingsText(const std::string& text, const std::string& shownPath, Set
 
 // The text WriteSettingsFile writes, made without touching any file;
 // shownPath names the file in the message of a row that cannot be written.
+// An address text or a schedule line holding ";", "=", CR or LF throws
+// SettingsFormatError naming the field: the device would read the rest of
+// it as settings of its own.
 std::string SettingsFileText(const SettingsControls& controls, std::int32_t resetSv,
                              const std::vector<ScheduleRow>& schedule,
                              const std::string& shownPath);
@@ -84,8 +87,8 @@ std::string SettingsFileText(const std::string& deviceRoot, const SettingsContro
 // controls ("FRjEn=0;", "ResetSV=" + resetSv) and one "Event=" line per
 // schedule row in table order. Then runs afterScheduleLine for each row
 // index in order, the file already complete on the device. A row whose day
-// cells are not integers or whose start has no ":" throws
-// SettingsFormatError before anything is written; an I/O failure throws
+// cells are not integers or whose start has no ":", and a value SettingsFileText
+// refuses, throw SettingsFormatError before anything is written; an I/O failure throws
 // DeviceIoError and runs no row action.
 void WriteSettingsFile(const std::string& deviceRoot, const SettingsControls& controls,
                        std::int32_t resetSv, const std::vector<ScheduleRow>& schedule,

@@ -1,5 +1,7 @@
 // Writing the settings file from the window's controls and schedule table.
 
+#include <optional>
+
 #include "devfiles/ScheduleLine.h"
 #include "devfiles/SettingsFile.h"
 #include "devfiles/SettingsValues.h"
@@ -17,7 +19,38 @@ std::string setting(const char* key, const std::string& value) {
     return std::string(key) + "=" + value + ";";
 }
 
-std::vector<std::string> settingLines(const SettingsControls& c, std::int32_t resetSv) {
+// What the device takes for the end of a setting (";"), the end of its key
+// ("=") or of its line: written in a value, the rest of the value would be
+// read as settings of its own. nullopt when the value holds none.
+std::optional<std::string> settingBreak(const std::string& value) {
+    const std::size_t at = value.find_first_of(";=\r\n");
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    return value[at] == ';' ? "«;»" : value[at] == '=' ? "«=»" : "перевод строки";
+}
+
+// The value, or SettingsFormatError naming where it stands (prepositional:
+// "поле «IP-адрес»") when the device would read it otherwise.
+const std::string& whole(const std::string& value, const std::string& where,
+                         const std::string& shownPath) {
+    if (const std::optional<std::string> mark = settingBreak(value)) {
+        throw SettingsFormatError("В " + where + " есть " + *mark +
+                                  ", а прибор читает этот знак в файле настроек как границу "
+                                  "настройки. Файл " +
+                                  shownPath + " не изменён.");
+    }
+    return value;
+}
+
+// A text the user edits, under the caption of its label.
+std::string textSetting(const char* key, const std::string& value, const char* label,
+                        const std::string& shownPath) {
+    return setting(key, whole(value, std::string("поле «") + label + "»", shownPath));
+}
+
+std::vector<std::string> settingLines(const SettingsControls& c, std::int32_t resetSv,
+                                      const std::string& shownPath) {
     return {
         Utf8Bytes(u8"Настройки Бреск-5 ПУО."),
         setting("UsrMsg", std::to_string(c.rgAlarmMsg)),
@@ -26,10 +59,10 @@ std::vector<std::string> settingLines(const SettingsControls& c, std::int32_t re
         setting("MicSt", std::to_string(c.rgMicSt)),
         setting("Tangenta", BoolDigit(c.tangenta)),
         setting("DHCP", std::to_string(DhcpFromIPsetIndex(c.rgIPset))),
-        setting("IPAddr", c.tIPAddr),
-        setting("NetMask", c.tNetMask),
-        setting("GW", c.tGW),
-        setting("DNS1", c.tDNS1),
+        textSetting("IPAddr", c.tIPAddr, "IP-адрес", shownPath),
+        textSetting("NetMask", c.tNetMask, "Маска", shownPath),
+        textSetting("GW", c.tGW, "Шлюз", shownPath),
+        textSetting("DNS1", c.tDNS1, "DNS-Сервер", shownPath),
         setting("SDmp3", std::to_string(c.rgSheduleMsg)),
         setting("FRjEn", "0"),
         setting("ResetSV", std::to_string(resetSv)),
@@ -48,7 +81,8 @@ void appendScheduleLines(const std::vector<ScheduleRow>& schedule, const std::st
                                       "а время начала — в виде час:минута. Файл " +
                                       shownPath + " не изменён.");
         }
-        lines.push_back(setting("Event", *event));
+        const std::string entry = "записи " + std::to_string(i + 1) + " расписания";
+        lines.push_back(setting("Event", whole(*event, entry, shownPath)));
     }
 }
 
@@ -57,7 +91,7 @@ void appendScheduleLines(const std::vector<ScheduleRow>& schedule, const std::st
 std::string SettingsFileText(const SettingsControls& controls, std::int32_t resetSv,
                              const std::vector<ScheduleRow>& schedule,
                              const std::string& shownPath) {
-    std::vector<std::string> lines = settingLines(controls, resetSv);
+    std::vector<std::string> lines = settingLines(controls, resetSv, shownPath);
     appendScheduleLines(schedule, shownPath, lines);
     return JoinCrLf(lines);
 }

@@ -1,34 +1,37 @@
 #include "device/DeviceLock.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-
 #ifdef _WIN32
 #include <windows.h>
+
+#include <cstdio>
+#include <functional>
 #else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 #include "device/DevicePath.h"
+#include "device/IoErrorText.h"
 
 namespace bresk {
 
 namespace {
 
-// The device's name among locks: its root folder, letter case ignored as
-// Windows ignores it.
-std::string lockName(const std::string& deviceRoot) {
-    const std::string folded = FoldAsciiCase(deviceRoot);
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx",
-                  static_cast<unsigned long long>(std::hash<std::string>{}(folded)));
-    return std::string("bresk5-device-") + hex;
-}
-
 #ifdef _WIN32
+
+// The device's name among locks: its root folder, letter case ignored as
+// Windows ignores it. Drive letters of removable disks are the same in
+// every session.
+std::wstring lockName(const std::string& deviceRoot) {
+    char hex[17];
+    std::snprintf(
+        hex, sizeof hex, "%016llx",
+        static_cast<unsigned long long>(std::hash<std::string>{}(FoldAsciiCase(deviceRoot))));
+    return Utf8Path(std::string("Global\\bresk5-device-") + hex).wstring();
+}
 
 class MutexLock final : public DeviceLock {
 public:
@@ -43,12 +46,12 @@ private:
 
 #else
 
-class FileLock final : public DeviceLock {
+class FolderLock final : public DeviceLock {
 public:
-    explicit FileLock(int fd) : fd_(fd) {}
-    ~FileLock() override { ::close(fd_); }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
+    explicit FolderLock(int fd) : fd_(fd) {}
+    ~FolderLock() override { ::close(fd_); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
 
 private:
     int fd_;
@@ -60,41 +63,57 @@ private:
 
 #ifdef _WIN32
 
-// A named mutex of the user's session: the object lives while a program
-// holds a handle to it, so the first to make it holds the lock.
-std::unique_ptr<DeviceLock> TryLockDevice(const std::string& deviceRoot) {
-    const std::wstring name = Utf8Path("Local\\" + lockName(deviceRoot)).wstring();
-    const HANDLE handle = CreateMutexW(nullptr, FALSE, name.c_str());
+// A named mutex of the global namespace, seen by every session and user:
+// it lives while a program holds a handle to it, so the first to make it
+// holds the lock. Another user's mutex cannot be opened with the default
+// rights, which says as plainly that it is held.
+std::unique_ptr<DeviceLock> LockDevice(const std::string& deviceRoot, std::error_code& error) {
+    const HANDLE handle = CreateMutexW(nullptr, FALSE, lockName(deviceRoot).c_str());
+    const DWORD code = GetLastError();
     if (handle == nullptr) {
-        return std::make_unique<DeviceLock>();
-    }
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(handle);
+        error = code == ERROR_ACCESS_DENIED
+                    ? std::make_error_code(std::errc::device_or_resource_busy)
+                    : std::error_code(static_cast<int>(code), std::system_category());
         return nullptr;
     }
+    if (code == ERROR_ALREADY_EXISTS) {
+        CloseHandle(handle);
+        error = std::make_error_code(std::errc::device_or_resource_busy);
+        return nullptr;
+    }
+    error.clear();
     return std::make_unique<MutexLock>(handle);
 }
 
 #else
 
-// flock belongs to the open file: a second open, in this program or
-// another, cannot take it until the first is closed.
-std::unique_ptr<DeviceLock> TryLockDevice(const std::string& deviceRoot) {
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-    const std::filesystem::path path =
-        (ec ? std::filesystem::path("/tmp") : folder) / (lockName(deviceRoot) + ".lock");
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+// flock on the device's root folder, opened for reading as every user may:
+// it belongs to the open file, so a second open, in this program or
+// another, cannot take it until the first is closed; it goes with the
+// disk, whatever its mount point is called.
+std::unique_ptr<DeviceLock> LockDevice(const std::string& deviceRoot, std::error_code& error) {
+    const int fd = ::open(Utf8Path(deviceRoot).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        return std::make_unique<DeviceLock>();
+        error.assign(errno, std::generic_category());
+        return nullptr;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK ? std::make_error_code(std::errc::device_or_resource_busy)
+                                     : std::error_code(errno, std::generic_category());
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<FileLock>(fd);
+    error.clear();
+    return std::make_unique<FolderLock>(fd);
 }
 
 #endif
+
+std::string DeviceLockFailure(const std::string& deviceRoot, std::error_code error) {
+    if (error == std::errc::device_or_resource_busy) {
+        return kDeviceBusy;
+    }
+    return "Не удалось занять прибор " + deviceRoot + " для записи (" + IoErrorText(error) + ").";
+}
 
 }  // namespace bresk

@@ -3,13 +3,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <mutex>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
+
+#include "device/DevicePath.h"
 
 namespace bresk {
 
@@ -21,6 +26,12 @@ std::error_code lastError() {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
         return std::make_error_code(std::errc::file_exists);
+    }
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    if (code == ERROR_DIRECTORY) {
+        return std::make_error_code(std::errc::not_a_directory);
     }
     return {static_cast<int>(code), std::system_category()};
 }
@@ -74,7 +85,7 @@ private:
 // whole sectors into sector-aligned memory only, so the file is read in
 // blocks of a size every sector size divides, into page-aligned memory
 // (VirtualAlloc), and handed out from there.
-class DiskReadBack final : public ReadBackFile {
+class DiskReadBack final : public ReadableFile {
 public:
     static constexpr DWORD kBlock = 1u << 20;
 
@@ -125,6 +136,40 @@ private:
     bool atEnd_ = false;
 };
 
+// A plain read through the system's cache.
+class DiskReader final : public ReadableFile {
+public:
+    explicit DiskReader(HANDLE handle) : file_(handle) {}
+
+    std::optional<std::size_t> read(char* buffer, std::size_t size) override {
+        std::size_t given = 0;
+        while (given < size) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - given, 1u << 30));
+            DWORD got = 0;
+            if (!ReadFile(file_.handle(), buffer + given, chunk, &got, nullptr)) {
+                return std::nullopt;
+            }
+            if (got == 0) {
+                break;
+            }
+            given += got;
+        }
+        return given;
+    }
+
+private:
+    HandleFile file_;
+};
+
+std::filesystem::file_type typeOf(DWORD attributes) {
+    // A link or junction is never followed: it is no file of the device.
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        return std::filesystem::file_type::symlink;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? std::filesystem::file_type::directory
+                                                   : std::filesystem::file_type::regular;
+}
+
 #else
 
 std::error_code lastError() {
@@ -153,7 +198,10 @@ class DiskFile final : public WrittenFile {
 public:
     explicit DiskFile(int fd) : file_(fd) {}
 
+    // Each block written is sent on to the disk at once, so that the disk
+    // writes while the next block is made and the flush waits less.
     bool append(std::string_view bytes) override {
+        const off_t start = written_;
         while (!bytes.empty()) {
             const ssize_t written = ::write(file_.fd(), bytes.data(), bytes.size());
             if (written < 0 && errno == EINTR) {
@@ -163,7 +211,9 @@ public:
                 return false;
             }
             bytes.remove_prefix(static_cast<std::size_t>(written));
+            written_ += written;
         }
+        sync_file_range(file_.fd(), start, written_ - start, SYNC_FILE_RANGE_WRITE);
         return true;
     }
     // fsync makes the data durable before the device is ejected or its
@@ -179,9 +229,11 @@ public:
 
 private:
     Descriptor file_;
+    off_t written_ = 0;
 };
 
-class DiskReadBack final : public ReadBackFile {
+// Reads a file to its end (POSIX reads may return fewer bytes than asked).
+class DiskReadBack final : public ReadableFile {
 public:
     explicit DiskReadBack(int fd) : file_(fd) {}
 
@@ -212,6 +264,19 @@ private:
 }  // namespace
 
 #ifdef _WIN32
+struct DiskFileWriter::HeldFiles {};
+#else
+struct DiskFileWriter::HeldFiles {
+    std::mutex mutex;
+    std::map<std::filesystem::path, std::unique_ptr<Descriptor> > files;
+};
+#endif
+
+DiskFileWriter::DiskFileWriter() : held_(std::make_unique<HeldFiles>()) {}
+
+DiskFileWriter::~DiskFileWriter() = default;
+
+#ifdef _WIN32
 
 std::unique_ptr<WrittenFile> DiskFileWriter::createNew(const std::filesystem::path& path,
                                                        std::error_code& error) {
@@ -225,7 +290,7 @@ std::unique_ptr<WrittenFile> DiskFileWriter::createNew(const std::filesystem::pa
     return std::make_unique<DiskFile>(handle);
 }
 
-std::unique_ptr<ReadBackFile> DiskFileWriter::openReadBack(const std::filesystem::path& path,
+std::unique_ptr<ReadableFile> DiskFileWriter::openReadBack(const std::filesystem::path& path,
                                                            std::error_code& error) {
     const HANDLE handle =
         CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -238,13 +303,47 @@ std::unique_ptr<ReadBackFile> DiskFileWriter::openReadBack(const std::filesystem
     return std::make_unique<DiskReadBack>(handle);
 }
 
-// MOVEFILE_WRITE_THROUGH returns only once the move is on the disk, so the
-// folder needs no flush of its own.
+std::unique_ptr<ReadableFile> DiskFileWriter::openRead(const std::filesystem::path& path,
+                                                       std::error_code& error) {
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = lastError();
+        return nullptr;
+    }
+    error.clear();
+    return std::make_unique<DiskReader>(handle);
+}
+
+namespace {
+
+// A target another program holds open without sharing its deletion (a
+// player playing it) refuses to be replaced with ERROR_ACCESS_DENIED, as a
+// file the user may not change does. Opening it for deletion tells the two
+// apart: a held file gives ERROR_SHARING_VIOLATION.
+std::error_code renameError(const std::filesystem::path& target) {
+    const std::error_code error = lastError();
+    if (error.value() != ERROR_ACCESS_DENIED || error.category() != std::system_category()) {
+        return error;
+    }
+    HandleFile probe(CreateFileW(target.c_str(), DELETE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (probe.handle() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+        return {ERROR_SHARING_VIOLATION, std::system_category()};
+    }
+    return error;
+}
+
+}  // namespace
+
+// MOVEFILE_WRITE_THROUGH returns only once the move is on the disk; the
+// renamed file is flushed after it all the same (syncFile).
 std::error_code DiskFileWriter::rename(const std::filesystem::path& from,
                                        const std::filesystem::path& to) {
     if (!MoveFileExW(from.c_str(), to.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return lastError();
+        return renameError(to);
     }
     return {};
 }
@@ -253,8 +352,75 @@ std::error_code DiskFileWriter::remove(const std::filesystem::path& path) {
     return DeleteFileW(path.c_str()) ? std::error_code() : lastError();
 }
 
+// FlushFileBuffers needs a handle with write access; the file is shared
+// with readers, since a player may hold it open.
+std::error_code DiskFileWriter::syncFile(const std::filesystem::path& path) {
+    HandleFile file(CreateFileW(path.c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.handle() == INVALID_HANDLE_VALUE) {
+        return lastError();
+    }
+    if (!FlushFileBuffers(file.handle())) {
+        return lastError();
+    }
+    return file.close() ? std::error_code() : lastError();
+}
+
+// Windows flushes no folder by a handle of its own; a folder's entries are
+// written with the moves (MOVEFILE_WRITE_THROUGH) and the flushes of its
+// files, and removals by the system's lazy writer.
 std::error_code DiskFileWriter::syncFolder(const std::filesystem::path&) {
     return {};
+}
+
+std::error_code DiskFileWriter::createFolder(const std::filesystem::path& path) {
+    return CreateDirectoryW(path.c_str(), nullptr) ? std::error_code() : lastError();
+}
+
+// FindFirstFileW tells links and junctions by their attributes, which the
+// standard library of mingw follows instead.
+std::vector<FolderEntry> DiskFileWriter::list(const std::filesystem::path& folder,
+                                              std::error_code& error) {
+    error.clear();
+    std::vector<FolderEntry> entries;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        // A drive's root folder holds no "." and "..": empty, it finds nothing.
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+            error = lastError();
+        }
+        return entries;
+    }
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            entries.push_back(
+                {PathUtf8(std::filesystem::path(name)), typeOf(found.dwFileAttributes)});
+        }
+    } while (FindNextFileW(search, &found));
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        error = lastError();
+    }
+    FindClose(search);
+    return entries;
+}
+
+std::filesystem::file_type DiskFileWriter::status(const std::filesystem::path& path,
+                                                  std::error_code& error) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        error = lastError();
+        if (error == std::errc::no_such_file_or_directory) {
+            error.clear();
+            return std::filesystem::file_type::not_found;
+        }
+        return std::filesystem::file_type::none;
+    }
+    error.clear();
+    return typeOf(attributes);
 }
 
 #else
@@ -270,7 +436,7 @@ std::unique_ptr<WrittenFile> DiskFileWriter::createNew(const std::filesystem::pa
     return std::make_unique<DiskFile>(fd);
 }
 
-std::unique_ptr<ReadBackFile> DiskFileWriter::openReadBack(const std::filesystem::path& path,
+std::unique_ptr<ReadableFile> DiskFileWriter::openReadBack(const std::filesystem::path& path,
                                                            std::error_code& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -281,17 +447,49 @@ std::unique_ptr<ReadBackFile> DiskFileWriter::openReadBack(const std::filesystem
     return std::make_unique<DiskReadBack>(fd);
 }
 
+std::unique_ptr<ReadableFile> DiskFileWriter::openRead(const std::filesystem::path& path,
+                                                       std::error_code& error) {
+    return openReadBack(path, error);
+}
+
+// The file at to, if any, stays open until to is flushed: a FAT disk would
+// otherwise free its clusters while the target's entry still names them.
 std::error_code DiskFileWriter::rename(const std::filesystem::path& from,
                                        const std::filesystem::path& to) {
-    return ::rename(from.c_str(), to.c_str()) == 0 ? std::error_code() : lastError();
+    auto replaced = std::make_unique<Descriptor>(::open(to.c_str(), O_RDONLY | O_CLOEXEC));
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        return lastError();
+    }
+    if (replaced->fd() >= 0) {
+        const std::lock_guard guard(held_->mutex);
+        held_->files[to] = std::move(replaced);
+    }
+    return {};
 }
 
 std::error_code DiskFileWriter::remove(const std::filesystem::path& path) {
     return ::unlink(path.c_str()) == 0 ? std::error_code() : lastError();
 }
 
-// A rename is durable once its folder is flushed. A file system that cannot
-// flush a folder (EINVAL) writes its folders through by itself.
+// On a FAT disk fsync writes the file's directory entry with it, and the
+// FAT; after a rename that entry holds the file's new start and size.
+// The file a rename replaced at path is let go afterwards, flushed or not.
+std::error_code DiskFileWriter::syncFile(const std::filesystem::path& path) {
+    std::error_code result;
+    {
+        Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (file.fd() < 0 || fsync(file.fd()) != 0) {
+            result = lastError();
+        }
+    }
+    const std::lock_guard guard(held_->mutex);
+    held_->files.erase(path);
+    return result;
+}
+
+// The creations and removals of names are durable once their folder is
+// flushed. A file system that cannot flush a folder (EINVAL) writes its
+// folders through by itself.
 std::error_code DiskFileWriter::syncFolder(const std::filesystem::path& folder) {
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd() < 0) {
@@ -303,6 +501,35 @@ std::error_code DiskFileWriter::syncFolder(const std::filesystem::path& folder) 
     return {};
 }
 
+std::error_code DiskFileWriter::createFolder(const std::filesystem::path& path) {
+    return ::mkdir(path.c_str(), 0777) == 0 ? std::error_code() : lastError();
+}
+
+std::vector<FolderEntry> DiskFileWriter::list(const std::filesystem::path& folder,
+                                              std::error_code& error) {
+    std::vector<FolderEntry> entries;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code typeError;
+        entries.push_back({PathUtf8(it->path().filename()), it->symlink_status(typeError).type()});
+    }
+    return entries;
+}
+
+std::filesystem::file_type DiskFileWriter::status(const std::filesystem::path& path,
+                                                  std::error_code& error) {
+    const std::filesystem::file_type type = std::filesystem::symlink_status(path, error).type();
+    if (type == std::filesystem::file_type::not_found) {
+        error.clear();
+    }
+    return type;
+}
+
 #endif
+
+std::unique_ptr<DeviceLock> DiskFileWriter::lockDevice(const std::string& deviceRoot,
+                                                       std::error_code& error) {
+    return LockDevice(deviceRoot, error);
+}
 
 }  // namespace bresk

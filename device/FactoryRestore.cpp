@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "device/DeviceIoError.h"
@@ -55,10 +54,10 @@ const std::vector<std::string> kDefaultRadio = {
     "http://stream.example.net/live_64kbps.mp3",
 };
 
-void createMissingFolders(const std::string& deviceRoot) {
+// A folder that cannot be made shows in the first write into it.
+void createMissingFolders(const std::string& deviceRoot, FileWriter& files) {
     for (const char* folder : layout::kFolders) {
-        std::error_code ignored;
-        fs::create_directory(DevicePath(deviceRoot, folder), ignored);
+        files.createFolder(DevicePath(deviceRoot, folder));
     }
 }
 
@@ -73,17 +72,18 @@ void stageFactoryFiles(const std::string& deviceRoot, const FactoryAudio& audio,
 
 // Only a list known to be absent is written: one that cannot be looked at
 // may be the user's.
-void stageMissingRadioList(const std::string& deviceRoot, StagedFiles& staged) {
+void stageMissingRadioList(const std::string& deviceRoot, StagedFiles& staged, FileWriter& files) {
     const fs::path radio = DevicePath(deviceRoot, layout::kRadioList);
     std::error_code ec;
-    if (fs::status(radio, ec).type() == fs::file_type::not_found) {
+    if (files.status(radio, ec) == fs::file_type::not_found) {
         staged.stage(radio, JoinCrLf(kDefaultRadio));
     }
 }
 
-void stageAll(const std::string& deviceRoot, const FactoryAudio& audio, StagedFiles& staged) {
+void stageAll(const std::string& deviceRoot, const FactoryAudio& audio, StagedFiles& staged,
+              FileWriter& files) {
     stageFactoryFiles(deviceRoot, audio, staged);
-    stageMissingRadioList(deviceRoot, staged);
+    stageMissingRadioList(deviceRoot, staged, files);
     staged.stage(DevicePath(deviceRoot, layout::kSettingsFile), JoinCrLf(kDefaultSettings));
 }
 
@@ -99,10 +99,10 @@ std::vector<fs::path> FactoryReplacedFiles(const std::string& deviceRoot) {
 }
 
 void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio, FileWriter& files) {
-    createMissingFolders(deviceRoot);
-    StagedFiles staged(files);
+    createMissingFolders(deviceRoot, files);
+    StagedFiles staged(files, {Utf8Path(deviceRoot)});
     try {
-        stageAll(deviceRoot, audio, staged);
+        stageAll(deviceRoot, audio, staged, files);
     } catch (const DeviceIoError& error) {
         std::string text = std::string(error.what()) + "\r\n" + kFilesUnchanged;
         for (const std::string& line : staged.abort()) {
@@ -110,7 +110,14 @@ void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio, Fi
         }
         throw DeviceIoError(text);
     }
-    staged.commit();
+    try {
+        staged.commit();
+    } catch (const RenameStopped& stopped) {
+        if (stopped.renamed > 0) {
+            throw;
+        }
+        throw DeviceIoError(std::string(stopped.what()) + "\r\n" + kFilesUnchanged);
+    }
 }
 
 }  // namespace bresk

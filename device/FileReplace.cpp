@@ -6,12 +6,14 @@ namespace bresk {
 
 void ReplaceFileContent(const std::filesystem::path& target, std::string_view bytes) {
     DiskFileWriter disk;
-    ReplaceFileContent(target, bytes, disk);
+    StagedFiles staged(disk, {});
+    staged.stage(target, bytes);
+    staged.commit();
 }
 
 void ReplaceFileContent(const std::filesystem::path& target, std::string_view bytes,
                         FileWriter& files) {
-    StagedFiles staged(files);
+    StagedFiles staged(files, {target.parent_path()});
     staged.stage(target, bytes);
     staged.commit();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Replacing one device file whole or not at all (the clock file, and the
-// settings file outside a save): StagedFiles with a single file.
+// Replacing one file whole or not at all (the clock file, the settings file
+// outside a save, a profile on the PC): StagedFiles with a single file.
 
 #include <filesystem>
 #include <string_view>
@@ -10,9 +10,10 @@
 
 namespace bresk {
 
-// Replaces (or creates) target with bytes, written to the real disk.
+// Replaces (or creates) a file of the PC with bytes, on the real disk.
 void ReplaceFileContent(const std::filesystem::path& target, std::string_view bytes);
-// The same through files.
+// Replaces (or creates) a device file through files, its commit record
+// beside it, so that a cut amid the rename is recovered at the next start.
 void ReplaceFileContent(const std::filesystem::path& target, std::string_view bytes,
                         FileWriter& files);
 

@@ -1,17 +1,23 @@
 #pragma once
-// What the program does to files on the device's disks, one operation at a
-// time: create a new file, write and flush it, read it back from the disk,
-// rename it over another, remove it, make a folder's entries durable. The
-// program works through DiskFileWriter; tests hand in layers that fail on
-// cue, as a full, write-protected, locked or pulled-out disk does, and
-// count the operations.
+// The one layer through which a command touches files: it creates, writes
+// and flushes files, reads them (back from the disk itself, or plainly:
+// the sources it copies, its own commit records), renames and removes
+// them, makes files and folders durable, creates and lists folders, and
+// takes the device's lock. The program works through DiskFileWriter; tests
+// hand in layers that fail on cue, as a full, write-protected, locked or
+// pulled-out disk does, that count the operations, or that record them to
+// replay a power cut at every point.
 
 #include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
+
+#include "device/DeviceLock.h"
 
 namespace bresk {
 
@@ -26,13 +32,19 @@ public:
     virtual bool commit() = 0;
 };
 
-// A file read back from the disk itself rather than from the system's cache.
-class ReadBackFile {
+// A file open for reading.
+class ReadableFile {
 public:
-    virtual ~ReadBackFile() = default;
+    virtual ~ReadableFile() = default;
     // Reads up to size bytes into buffer: how many, 0 at the end, nullopt
     // when the disk cannot be read.
     virtual std::optional<std::size_t> read(char* buffer, std::size_t size) = 0;
+};
+
+// One name in a folder.
+struct FolderEntry {
+    std::string name;  // UTF-8
+    std::filesystem::file_type type = std::filesystem::file_type::unknown;
 };
 
 class FileWriter {
@@ -43,15 +55,39 @@ public:
     // made, std::errc::file_exists when something is at path.
     virtual std::unique_ptr<WrittenFile> createNew(const std::filesystem::path& path,
                                                    std::error_code& error) = 0;
-    // A committed file opened for reading back; nullptr with error set.
-    virtual std::unique_ptr<ReadBackFile> openReadBack(const std::filesystem::path& path,
+    // A committed file opened for reading back from the disk itself rather
+    // than from the system's cache; nullptr with error set.
+    virtual std::unique_ptr<ReadableFile> openReadBack(const std::filesystem::path& path,
                                                        std::error_code& error) = 0;
+    // A file opened for reading; nullptr with error set
+    // (std::errc::no_such_file_or_directory when there is none).
+    virtual std::unique_ptr<ReadableFile> openRead(const std::filesystem::path& path,
+                                                   std::error_code& error) = 0;
     // Renames from to to, replacing a file there.
     virtual std::error_code rename(const std::filesystem::path& from,
                                    const std::filesystem::path& to) = 0;
     virtual std::error_code remove(const std::filesystem::path& path) = 0;
-    // Makes the renames and removals in folder durable on the disk.
+    // Makes the file at path durable with its directory entry: after a
+    // rename, a FAT disk has the entry's new start and size only then.
+    virtual std::error_code syncFile(const std::filesystem::path& path) = 0;
+    // Makes the creations and removals of names in folder durable.
     virtual std::error_code syncFolder(const std::filesystem::path& folder) = 0;
+    // Makes a folder; std::errc::file_exists when something is at path.
+    virtual std::error_code createFolder(const std::filesystem::path& path) = 0;
+    // The names in folder, without "." and ".."; error set when it cannot
+    // be listed whole.
+    virtual std::vector<FolderEntry> list(const std::filesystem::path& folder,
+                                          std::error_code& error) = 0;
+    // What is at path, links not followed: file_type::not_found when
+    // nothing; file_type::none with error set when it cannot be looked at.
+    virtual std::filesystem::file_type status(const std::filesystem::path& path,
+                                              std::error_code& error) = 0;
+    // The lock of the device whose disk has its root at deviceRoot, held
+    // until it is destroyed; nullptr with error set when it cannot be
+    // taken: std::errc::device_or_resource_busy when another command, of
+    // any program, session or user of the PC, holds it.
+    virtual std::unique_ptr<DeviceLock> lockDevice(const std::string& deviceRoot,
+                                                   std::error_code& error) = 0;
 };
 
 }  // namespace bresk

@@ -7,7 +7,8 @@
 namespace bresk {
 
 enum class DialogKind { Information, Warning, Error, Confirmation, Plain };
-enum class DialogButtons { Ok, YesNo };
+// YesNoDefaultNo: a question where Return answers No, for what may harm.
+enum class DialogButtons { Ok, YesNo, YesNoDefaultNo };
 enum class DialogAnswer { Ok, Yes, No, Closed };
 
 class MessageDialogs {
@@ -15,6 +16,11 @@ public:
     virtual ~MessageDialogs() = default;
     virtual DialogAnswer show(const std::string& caption, const std::string& text, DialogKind kind,
                               DialogButtons buttons) = 0;
+    // The same box with a check box under its text, unticked at first, for
+    // a box the user may turn off; ticked tells whether it was left ticked.
+    virtual DialogAnswer showWithCheckBox(const std::string& caption, const std::string& text,
+                                          DialogKind kind, DialogButtons buttons,
+                                          const std::string& checkBox, bool& ticked) = 0;
 };
 
 }  // namespace bresk

@@ -1,15 +1,15 @@
 #include "device/StagedFiles.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <random>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 
+#include "device/BackgroundSha256.h"
+#include "device/CommitRecordFile.h"
 #include "device/DeviceIoError.h"
 #include "device/DevicePath.h"
 #include "device/IoErrorText.h"
@@ -21,30 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Names taken by other runs of the program (or left by a killed one) are
-// passed over; this many tries find a free one among 65536.
-constexpr int kNameTries = 64;
-
-// Different in every run, and never the same twice within one.
-unsigned nextTemporaryNumber() {
-    static std::atomic<unsigned> next{std::random_device{}()};
-    return next.fetch_add(1);
-}
-
 DeviceIoError cannotWrite(const fs::path& target) {
     return DeviceIoError("Не удалось записать файл " + PathUtf8(target) +
                          " (нет папки, диск защищён от записи или заполнен).");
-}
-
-// A folder in the target's place would refuse only the rename, after other
-// files were replaced; it is refused while nothing has changed yet.
-void checkTargetIsAFile(const fs::path& target) {
-    std::error_code ec;
-    const fs::file_type type = fs::status(target, ec).type();
-    if (type == fs::file_type::directory) {
-        throw DeviceIoError("Не удалось записать файл " + PathUtf8(target) + " (" +
-                            IoErrorText(std::make_error_code(std::errc::is_a_directory)) + ").");
-    }
 }
 
 // The temporary file of a staging under way, open for writing until
@@ -79,17 +58,22 @@ private:
     std::unique_ptr<WrittenFile> file_;
 };
 
-std::string joined(const std::vector<std::string>& items) {
+// A target's path below its record's folder, as the record names it.
+std::string recordedTarget(const fs::path& relative) {
     std::string text;
-    for (const std::string& item : items) {
-        text += (text.empty() ? "" : ", ") + item;
+    for (const fs::path& part : relative) {
+        text += (text.empty() ? "" : "\\") + PathUtf8(part);
+    }
+    if (text.find_first_of("\t\r\n") != std::string::npos) {
+        throw DeviceIoError("Недопустимое имя файла: " + text);
     }
     return text;
 }
 
 }  // namespace
 
-StagedFiles::StagedFiles(FileWriter& files) : files_(files) {}
+StagedFiles::StagedFiles(FileWriter& files, std::vector<fs::path> recordFolders)
+    : files_(files), recordFolders_(std::move(recordFolders)) {}
 
 StagedFiles::~StagedFiles() {
     abort();
@@ -112,20 +96,23 @@ void StagedFiles::stage(const fs::path& target, std::string_view bytes) {
 void StagedFiles::stageCopy(const fs::path& target, const fs::path& source,
                             const CopyOptions& options) {
     const std::string unwritten = "; файл " + PathUtf8(target) + " не записан.";
+    const auto unreadable = [source, unwritten] {
+        return DeviceIoError("Не удалось прочитать файл " + PathUtf8(source) + unwritten);
+    };
     const auto open = [&]() -> BlockSource {
-        auto in = std::make_shared<std::ifstream>(source, std::ios::binary);
-        if (!*in) {
-            std::error_code ec;
-            throw DeviceIoError(fs::exists(source, ec)
-                                    ? "Не удалось прочитать файл " + PathUtf8(source) + unwritten
-                                    : "Файл " + PathUtf8(source) + " не существует" + unwritten);
+        std::error_code ec;
+        std::shared_ptr<ReadableFile> in = files_.openRead(source, ec);
+        if (!in) {
+            throw ec == std::errc::no_such_file_or_directory
+                ? DeviceIoError("Файл " + PathUtf8(source) + " не существует" + unwritten)
+                : unreadable();
         }
-        return [in, source, unwritten](char* buffer, std::size_t size) {
-            in->read(buffer, static_cast<std::streamsize>(size));
-            if (in->bad()) {
-                throw DeviceIoError("Не удалось прочитать файл " + PathUtf8(source) + unwritten);
+        return [in, unreadable](char* buffer, std::size_t size) {
+            const std::optional<std::size_t> got = in->read(buffer, size);
+            if (!got) {
+                throw unreadable();
             }
-            return static_cast<std::size_t>(in->gcount());
+            return *got;
         };
     };
     stageFrom(target, open, options);
@@ -135,9 +122,11 @@ void StagedFiles::stageCopy(const fs::path& target, const fs::path& source,
 // write them, once more to compare them with what the disk gives back.
 void StagedFiles::stageFrom(const fs::path& target, const std::function<BlockSource()>& source,
                             const CopyOptions& options) {
-    checkTargetIsAFile(target);
+    const bool created = !targetExists(target);
+    const std::size_t recordFolder = recordFolderOf(target);
     if (!meant_) {
         meant_ = std::make_unique_for_overwrite<char[]>(kCopyBlockBytes);
+        spare_ = std::make_unique_for_overwrite<char[]>(kCopyBlockBytes);
         actual_ = std::make_unique_for_overwrite<char[]>(kCopyBlockBytes);
     }
     std::uint64_t handled = 0;
@@ -149,45 +138,67 @@ void StagedFiles::stageFrom(const fs::path& target, const std::function<BlockSou
     };
     const BlockSource meant = source();
     fs::path temporaryPath;
-    std::unique_ptr<WrittenFile> file = createTemporary(target, temporaryPath);
-    PendingTemporary temporary(files_, temporaryPath, std::move(file));
-    for (std::size_t size; (size = meant(meant_.get(), kCopyBlockBytes)) > 0;) {
-        if (!temporary.file().append({meant_.get(), size})) {
-            throw cannotWrite(target);
-        }
-        count(size);
-    }
-    if (!temporary.commit()) {
+    std::error_code ec;
+    std::unique_ptr<WrittenFile> file =
+        CreateNumberedFile(files_, target.parent_path(), TemporaryName, temporaryPath, ec);
+    if (!file) {
         throw cannotWrite(target);
     }
+    PendingTemporary temporary(files_, temporaryPath, std::move(file));
+    // Two buffers in turn: one is hashed while the next is read and written.
+    char* buffers[] = {meant_.get(), spare_.get()};
+    BackgroundSha256 hash;
+    std::uint64_t size = 0;
+    for (std::size_t i = 0, block; (block = meant(buffers[i % 2], kCopyBlockBytes)) > 0; ++i) {
+        if (!temporary.file().append({buffers[i % 2], block})) {
+            throw cannotWrite(target);
+        }
+        hash.update({buffers[i % 2], block});
+        size += block;
+        count(block);
+    }
+    if (!temporary.commit()) {  // the last block is hashed meanwhile
+        throw cannotWrite(target);
+    }
+    const Sha256Digest digest = hash.finish();
     if (options.readBack && !readsBackAs(temporary.path(), source(), count)) {
         throw DeviceIoError("Файл " + PathUtf8(target) +
                             " записан с ошибкой: прочитанное с диска не совпадает с записанным.");
     }
-    staged_.push_back({temporary.keep(), target});
+    staged_.push_back({{temporary.keep(), target}, size, digest, recordFolder, created});
 }
 
-std::unique_ptr<WrittenFile> StagedFiles::createTemporary(const fs::path& target,
-                                                          fs::path& temporary) {
-    for (int i = 0; i < kNameTries; ++i) {
-        temporary = target.parent_path() / TemporaryName(nextTemporaryNumber());
-        std::error_code ec;
-        if (std::unique_ptr<WrittenFile> file = files_.createNew(temporary, ec)) {
-            return file;
-        }
-        if (ec != std::errc::file_exists) {
-            break;
+std::size_t StagedFiles::recordFolderOf(const fs::path& target) const {
+    if (recordFolders_.empty()) {
+        return 0;  // files of the PC: no record
+    }
+    for (std::size_t i = 0; i < recordFolders_.size(); ++i) {
+        const fs::path relative = target.lexically_relative(recordFolders_[i]);
+        if (!relative.empty() && *relative.begin() != "..") {
+            return i;
         }
     }
-    throw cannotWrite(target);
+    throw std::logic_error("a staged file lies below no record folder: " + PathUtf8(target));
+}
+
+// A folder in the target's place would refuse only the rename, after other
+// files were replaced; it is refused while nothing has changed yet.
+bool StagedFiles::targetExists(const fs::path& target) {
+    std::error_code ec;
+    const fs::file_type type = files_.status(target, ec);
+    if (type == fs::file_type::directory) {
+        throw DeviceIoError("Не удалось записать файл " + PathUtf8(target) + " (" +
+                            IoErrorText(std::make_error_code(std::errc::is_a_directory)) + ").");
+    }
+    return type != fs::file_type::not_found;
 }
 
 // Whether the disk gives back exactly what expected gives, block by block;
 // a file that cannot be read back counts as different.
-bool StagedFiles::readsBackAs(const fs::path& temporary, const BlockSource& expected,
+bool StagedFiles::readsBackAs(const fs::path& path, const BlockSource& expected,
                               const std::function<void(std::size_t)>& count) {
     std::error_code ec;
-    const std::unique_ptr<ReadBackFile> file = files_.openReadBack(temporary, ec);
+    const std::unique_ptr<ReadableFile> file = files_.openReadBack(path, ec);
     if (!file) {
         return false;
     }
@@ -203,55 +214,108 @@ bool StagedFiles::readsBackAs(const fs::path& temporary, const BlockSource& expe
 }
 
 void StagedFiles::commit() {
-    std::set<fs::path> folders;
-    for (std::size_t i = 0; i < staged_.size(); ++i) {
-        const std::error_code ec = files_.rename(staged_[i].temporary, staged_[i].target);
-        if (ec) {
-            std::string text = "Не удалось заменить файл " + PathUtf8(staged_[i].target) + " (" +
-                               IoErrorText(ec) + "). " + renamedReport(i);
-            staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
-            for (const std::string& line : abort()) {
-                text += "\r\n" + line;
-            }
-            throw DeviceIoError(text);
+    if (staged_.empty()) {
+        return;
+    }
+    const std::vector<StagedRename> list = renames();
+    try {
+        writeRecords();
+    } catch (const DeviceIoError& error) {
+        throw RenameStopped(error.what(), 0);
+    }
+    try {
+        RenameDurably(files_, list);
+    } catch (const RenameStopped& stopped) {
+        std::string text = stopped.what();
+        staged_.erase(staged_.begin(),
+                      staged_.begin() + static_cast<std::ptrdiff_t>(stopped.renamed));
+        if (staged_.empty()) {
+            // Every file is in place but maybe not durable: the records stay
+            // for the next start to finish the commit.
+            records_.clear();
         }
-        folders.insert(staged_[i].target.parent_path());
+        for (const std::string& line : abort()) {
+            text += "\r\n" + line;
+        }
+        throw RenameStopped(text, stopped.renamed);
     }
     staged_.clear();
-    for (const fs::path& folder : folders) {
-        if (const std::error_code ec = files_.syncFolder(folder)) {
-            throw DeviceIoError("Не удалось сбросить на диск папку " + PathUtf8(folder) + " (" +
-                                IoErrorText(ec) +
-                                "): новые файлы могут пропасть при отключении прибора.");
+    std::vector<std::string> left;
+    removeRecords(left);
+    if (!left.empty()) {
+        throw DeviceIoError(left.front() +
+                            " Все файлы заменены новыми; запись будет завершена "
+                            "при следующем запуске программы.");
+    }
+}
+
+// One record per record folder that holds targets.
+void StagedFiles::writeRecords() {
+    for (std::size_t folder = 0; folder < recordFolders_.size(); ++folder) {
+        CommitRecord record;
+        for (const Staged& file : staged_) {
+            if (file.recordFolder == folder) {
+                record.files.push_back(
+                    {PathUtf8(file.rename.temporary.filename()),
+                     recordedTarget(file.rename.target.lexically_relative(recordFolders_[folder])),
+                     file.size, HexDigest(file.sha256), file.created});
+            }
+        }
+        if (!record.files.empty()) {
+            fs::path made;
+            try {
+                records_.push_back(WriteCommitRecord(files_, recordFolders_[folder], record, made));
+            } catch (const DeviceIoError&) {
+                if (!made.empty()) {
+                    records_.push_back(made);
+                }
+                throw;
+            }
         }
     }
 }
 
-// Which targets the first renamed renames made new, and which stay old.
-std::string StagedFiles::renamedReport(std::size_t renamed) const {
-    if (renamed == 0) {
-        return kFilesUnchanged;
+std::vector<StagedRename> StagedFiles::renames() const {
+    std::vector<StagedRename> list;
+    for (const Staged& file : staged_) {
+        list.push_back(file.rename);
     }
-    std::vector<std::string> fresh;
-    std::vector<std::string> old;
-    for (std::size_t i = 0; i < staged_.size(); ++i) {
-        (i < renamed ? fresh : old).push_back(PathUtf8(staged_[i].target));
-    }
-    return "Заменены новыми: " + joined(fresh) + ". Остались прежними: " + joined(old) + ".";
+    return list;
 }
 
 std::vector<std::string> StagedFiles::abort() {
     std::vector<std::string> left;
     for (const Staged& file : staged_) {
-        // A temporary file already gone (the disk pulled out) is no failure.
-        const std::error_code ec = files_.remove(file.temporary);
-        if (ec && ec != std::errc::no_such_file_or_directory) {
-            left.push_back("Не удалось удалить временный файл " + PathUtf8(file.temporary) + " (" +
+        removeNamed(file.rename.temporary, left);
+    }
+    staged_.clear();
+    removeRecords(left);
+    return left;
+}
+
+// Removes the records written, and makes their removal durable, so that the
+// next start finds no record of a commit that has ended.
+void StagedFiles::removeRecords(std::vector<std::string>& left) {
+    std::set<fs::path> folders;
+    for (const fs::path& record : std::exchange(records_, {})) {
+        removeNamed(record, left);
+        folders.insert(record.parent_path());
+    }
+    for (const fs::path& folder : folders) {
+        if (const std::error_code ec = files_.syncFolder(folder)) {
+            left.push_back("Не удалось сбросить на диск папку " + PathUtf8(folder) + " (" +
                            IoErrorText(ec) + ").");
         }
     }
-    staged_.clear();
-    return left;
+}
+
+void StagedFiles::removeNamed(const fs::path& path, std::vector<std::string>& left) {
+    // A file already gone (the disk pulled out) is no failure.
+    const std::error_code ec = files_.remove(path);
+    if (ec && ec != std::errc::no_such_file_or_directory) {
+        left.push_back("Не удалось удалить временный файл " + PathUtf8(path) + " (" +
+                       IoErrorText(ec) + ").");
+    }
 }
 
 }  // namespace bresk

@@ -1,12 +1,15 @@
 #pragma once
-// Replacing a set of device files wholly or not at all. Each file is first
+// Replacing a set of device files wholly or not at all, also when the
+// cable is pulled or the power cut at any moment. Each file is first
 // staged: written under a temporary name of its own beside its target,
-// flushed to the disk and read back from it. Only when every file is staged
-// does commit() rename them over their targets, in the order they were
-// staged (so the caller stages the settings file, which names the others,
-// last), and flush the folders whose entries changed. A staging failure
-// leaves every target as it was; abort() (or the destructor) removes the
-// temporary files.
+// flushed to the disk and read back from it. Only when every file is
+// staged does commit() write the commit record (CommitRecord.h) and rename
+// the files over their targets in the order they were staged, each made
+// durable before the next, the last (the settings file, which names the
+// others) only once every other one and its folder are durable; then it
+// removes the record. A staging failure leaves every target as it was;
+// abort() (or the destructor) removes the temporary files. A commit cut
+// short is finished or told apart at the next start (CommitRecovery.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -17,15 +20,14 @@
 #include <string_view>
 #include <vector>
 
+#include "device/DurableRenames.h"
 #include "device/FileWriter.h"
+#include "device/Sha256.h"
 
 namespace bresk {
 
 // Copies are made, and read back, in blocks of this size.
 inline constexpr std::size_t kCopyBlockBytes = std::size_t{1} << 20;
-
-// The line a failure report ends with when no device file was changed.
-inline constexpr char kFilesUnchanged[] = "Файлы прибора не изменены.";
 
 struct CopyOptions {
     // Compare the staged copy with the source.
@@ -37,7 +39,11 @@ struct CopyOptions {
 
 class StagedFiles {
 public:
-    explicit StagedFiles(FileWriter& files);
+    // recordFolders: the roots of the disks the targets lie on (the device
+    // root, an SD card's root); the commit record of a target's files is
+    // written in the one it lies below. None for files of the PC, which no
+    // start recovers: the commit then writes no record.
+    StagedFiles(FileWriter& files, std::vector<std::filesystem::path> recordFolders);
     ~StagedFiles();
     StagedFiles(const StagedFiles&) = delete;
     StagedFiles& operator=(const StagedFiles&) = delete;
@@ -51,36 +57,49 @@ public:
     void stageCopy(const std::filesystem::path& target, const std::filesystem::path& source,
                    const CopyOptions& options);
 
-    // Renames every staged file over its target, then flushes their
-    // folders. A rename that fails stops there: its temporary file and the
-    // later ones are removed, and DeviceIoError names the file and says
-    // which targets are new and which old. A folder that cannot be flushed
-    // is a DeviceIoError too, after every rename.
+    // Writes the commit records, renames every staged file over its target
+    // (DurableRenames.h), then removes the records. A record that cannot be
+    // written, or a rename or flush that fails, stops there with
+    // RenameStopped: the files not renamed and the records are removed,
+    // and the message names the file and says which targets are new and
+    // which old (none renamed: every target unchanged). A record that
+    // cannot be removed afterwards is a DeviceIoError.
     void commit();
 
-    // Removes the temporary files not renamed; returns one line per file
-    // that could not be removed.
+    // Removes the temporary files not renamed and the records written;
+    // returns one line per file that could not be removed.
     std::vector<std::string> abort();
 
 private:
     struct Staged {
-        std::filesystem::path temporary;
-        std::filesystem::path target;
+        StagedRename rename;
+        std::uint64_t size = 0;
+        Sha256Digest sha256{};
+        std::size_t recordFolder = 0;  // index in recordFolders_
+        bool created = false;          // no file was at the target
     };
     // Fills a buffer with the next bytes meant for the file; 0 at the end.
     using BlockSource = std::function<std::size_t(char* buffer, std::size_t size)>;
 
     void stageFrom(const std::filesystem::path& target, const std::function<BlockSource()>& source,
                    const CopyOptions& options);
-    std::unique_ptr<WrittenFile> createTemporary(const std::filesystem::path& target,
-                                                 std::filesystem::path& temporary);
-    bool readsBackAs(const std::filesystem::path& temporary, const BlockSource& expected,
+    std::size_t recordFolderOf(const std::filesystem::path& target) const;
+    // Whether a file is at target (false: nothing is); throws DeviceIoError
+    // when a folder is.
+    bool targetExists(const std::filesystem::path& target);
+    bool readsBackAs(const std::filesystem::path& path, const BlockSource& expected,
                      const std::function<void(std::size_t)>& count);
-    std::string renamedReport(std::size_t renamed) const;
+    void writeRecords();
+    void removeRecords(std::vector<std::string>& left);
+    void removeNamed(const std::filesystem::path& path, std::vector<std::string>& left);
+    std::vector<StagedRename> renames() const;
 
     FileWriter& files_;
+    std::vector<std::filesystem::path> recordFolders_;
     std::vector<Staged> staged_;
+    std::vector<std::filesystem::path> records_;  // written, not yet removed
     std::unique_ptr<char[]> meant_;
+    std::unique_ptr<char[]> spare_;
     std::unique_ptr<char[]> actual_;
 };
 

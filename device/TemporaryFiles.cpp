@@ -1,12 +1,12 @@
 #include "device/TemporaryFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <random>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
-#include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
 
 namespace bresk {
@@ -17,6 +17,16 @@ namespace {
 
 constexpr std::string_view kPrefix = "~BRS";
 constexpr std::string_view kExtension = ".$$$";
+
+// Names taken by other runs of the program (or left by a killed one) are
+// passed over; this many tries find a free one among 65536.
+constexpr int kNameTries = 64;
+
+// Different in every run, and never the same twice within one.
+unsigned nextNumber() {
+    static std::atomic<unsigned> next{std::random_device{}()};
+    return next.fetch_add(1);
+}
 
 }  // namespace
 
@@ -45,24 +55,30 @@ bool IsTemporaryName(const std::string& name) {
                                [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
-void RemoveTemporaryFiles(const fs::path& folder, FileWriter& files) {
-    std::vector<fs::path> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code typeError;
-        if (IsTemporaryName(PathUtf8(it->path().filename())) && it->is_regular_file(typeError)) {
-            found.push_back(it->path());
+std::unique_ptr<WrittenFile> CreateNumberedFile(FileWriter& files, const fs::path& folder,
+                                                std::string (*name)(unsigned), fs::path& made,
+                                                std::error_code& error) {
+    for (int i = 0; i < kNameTries; ++i) {
+        made = folder / name(nextNumber());
+        if (std::unique_ptr<WrittenFile> file = files.createNew(made, error)) {
+            return file;
+        }
+        if (error != std::errc::file_exists) {
+            break;
         }
     }
-    for (const fs::path& path : found) {
-        files.remove(path);
-    }
+    return nullptr;
 }
 
-void RemoveDeviceTemporaryFiles(const std::string& deviceRoot, FileWriter& files) {
-    RemoveTemporaryFiles(Utf8Path(deviceRoot), files);
-    for (const char* folder : layout::kFolders) {
-        RemoveTemporaryFiles(DevicePath(deviceRoot, folder), files);
+void RemoveTemporaryFiles(const fs::path& folder, FileWriter& files,
+                          const std::set<fs::path>& keep) {
+    std::error_code ec;
+    for (const FolderEntry& entry : files.list(folder, ec)) {
+        const fs::path path = folder / Utf8Path(entry.name);
+        if (IsTemporaryName(entry.name) && entry.type == fs::file_type::regular &&
+            !keep.contains(path)) {
+            files.remove(path);
+        }
     }
 }
 

@@ -1,12 +1,16 @@
 #pragma once
-// The names of the program's temporary files on the device's disks. Each
-// file is staged under a name of its own, "~BRS" and four hexadecimal digits
-// with the extension "$$$" (a valid 8.3 name on any FAT disk); a name of
-// that pattern is never a device file, so files a killed run left behind
-// are known and removed.
+// The names of the program's own files on the device's disks. Each file is
+// staged under a name of its own, "~BRS" and four hexadecimal digits with
+// the extension "$$$" (a valid 8.3 name on any FAT disk), and its commit's
+// record gets such a name with the extension "REC"; a name of these
+// patterns is never a device file, so files a killed run left behind are
+// known.
 
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
+#include <system_error>
 
 #include "device/FileWriter.h"
 
@@ -19,12 +23,19 @@ std::string TemporaryName(unsigned n);
 // (also the single name "~BRSTMP.$$$" that earlier versions used).
 bool IsTemporaryName(const std::string& name);
 
-// Removes the temporary files right inside folder. A folder that cannot be
-// listed, or a file that cannot be removed, is left for the next time: it
-// holds nothing the device reads.
-void RemoveTemporaryFiles(const std::filesystem::path& folder, FileWriter& files);
+// A new file in folder under a name(n) that no file has yet, n different
+// in every run; made is set to its path. nullptr with error set when none
+// can be made.
+std::unique_ptr<WrittenFile> CreateNumberedFile(FileWriter& files,
+                                                const std::filesystem::path& folder,
+                                                std::string (*name)(unsigned),
+                                                std::filesystem::path& made,
+                                                std::error_code& error);
 
-// The same in the device root and its four folders.
-void RemoveDeviceTemporaryFiles(const std::string& deviceRoot, FileWriter& files);
+// Removes the temporary files right inside folder but those in keep. A
+// folder that cannot be listed, or a file that cannot be removed, is left
+// for the next time: it holds nothing the device reads.
+void RemoveTemporaryFiles(const std::filesystem::path& folder, FileWriter& files,
+                          const std::set<std::filesystem::path>& keep = {});
 
 }  // namespace bresk

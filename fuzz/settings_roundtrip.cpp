@@ -1,6 +1,7 @@
-// The settings file as the program writes it from the window: what the
-// writer produces reads back the same, as far as the texts hold none of the
-// format's own separators. Input: the window's controls and schedule rows.
+// The settings file as the program writes it from the window: a text that
+// would break its line (";", "=", CR, LF) is refused, and what the writer
+// produces reads back the same, as far as the texts hold none of the
+// format's other separators. Input: the window's controls and schedule rows.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -67,10 +68,14 @@ ScheduleRow row(FuzzedDataProvider& input) {
     return r;
 }
 
+bool breaksLine(const std::string& value) {
+    return value.find_first_of("\r\n;=") != std::string::npos;
+}
+
 // A value the format carries as it is: no line end, no separator of the
 // line, and no opening quote, which the reader would take as quoting.
 bool plainValue(const std::string& value) {
-    return value.find_first_of("\r\n;=") == std::string::npos && !value.starts_with('"');
+    return !breaksLine(value) && !value.starts_with('"');
 }
 
 // A field of a schedule line is a plain value without the field separator.
@@ -136,6 +141,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Expect(actions == rows.size(), "one action per row");
+    Expect(
+        !breaksLine(written.tIPAddr) && !breaksLine(written.tNetMask) && !breaksLine(written.tGW) &&
+            !breaksLine(written.tDNS1) &&
+            std::none_of(rows.begin(), rows.end(),
+                         [](const ScheduleRow& r) { return breaksLine(r[bresk::kNumberColumn]); }),
+        "a text that would break its line is refused");
     if (!plainControls(written) || !std::all_of(rows.begin(), rows.end(), plainRow)) {
         return 0;
     }

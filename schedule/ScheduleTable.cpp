@@ -111,7 +111,17 @@ void ScheduleTable::chooseFile(int itemIndex, bool shareSources) {
 }
 
 void ScheduleTable::acceptSource(const std::string& path, bool shareSources) {
-    if (!hasCurrentEntry() || path.empty()) {
+    if (!path.empty()) {
+        setSource(path, shareSources);
+    }
+}
+
+void ScheduleTable::clearSource(bool shareSources) {
+    setSource({}, shareSources);
+}
+
+void ScheduleTable::setSource(const std::string& path, bool shareSources) {
+    if (!hasCurrentEntry()) {
         return;
     }
     const int currentRow = current_.row;

@@ -62,13 +62,18 @@ public:
     // selected (-1) the cell keeps its name and nothing changes.
     void chooseFile(int itemIndex, bool shareSources);
     // The source chosen in the file dialog; it also becomes the source of
-    // every other entry naming the same file. An empty path changes nothing:
-    // a source can be replaced but never emptied.
+    // every other entry naming the same file. An empty path (a cancelled
+    // dialog) changes nothing.
     void acceptSource(const std::string& path, bool shareSources);
+    // The source emptied, for every entry naming the same file too: the
+    // file is no longer copied.
+    void clearSource(bool shareSources);
 
 private:
     std::size_t indexOf(int r) const;  // throws std::out_of_range
     ScheduleRow& rowAt(int r);
+    // The source of the current entry and, sharing, of those naming its file.
+    void setSource(const std::string& path, bool shareSources);
 
     std::vector<ScheduleRow> rows_;
     CellPosition current_;

@@ -7,7 +7,10 @@
 # that leaves its copies in the cache, as cp does, measures the copying
 # alone). Prints the median (and least) time and throughput of each way
 # and their ratios to cp. A second save over the same files shows what the
-# backup of the replaced files adds.
+# backup of the replaced files adds. Last, the audio check of the 53 MP3
+# files against plain reading of them, and what it adds to the save: the
+# check of files not yet checked, and the lookup of results kept since the
+# files were chosen. The MP3 files are made with sox and lame.
 #
 #   scripts/bench-save.sh [ROUNDS] [BUILD_DIR]   ROUNDS defaults to 7
 set -euo pipefail
@@ -16,15 +19,23 @@ rounds=${1:-7}
 build=${2:-build}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"${BRESK_JOBS:-2}" --target bresk_save_copy >/dev/null
+cmake --build "$build" -j"${BRESK_JOBS:-2}" --target bresk_save_copy bresk_audio_check >/dev/null
 
 # Inside the source tree, so that the copies go to the local disk, not tmpfs.
 work=$(mktemp -d "$PWD/bench-save.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 src=$work/sources
 mkdir "$src"
-for i in $(seq 50); do head -c 1048576 /dev/urandom >"$src/sched$i.mp3"; done
-for m in msg msg2 msg3; do head -c 307200 /dev/urandom >"$src/$m.mp3"; done
+# Real MP3 files (128 kbit/s mono, as the factory messages), so that the
+# audio check reads them as it reads chosen files: one of about 1 MiB and
+# one of 300 KiB, encoded once and copied.
+sox -R -n -r 44100 -c 1 -b 16 "$work/long.wav" synth 65.5 pinknoise gain -12
+sox -R -n -r 44100 -c 1 -b 16 "$work/short.wav" synth 19.2 pinknoise gain -12
+lame --quiet -b 128 -m m "$work/long.wav" "$work/long.mp3"
+lame --quiet -b 128 -m m "$work/short.wav" "$work/short.mp3"
+rm "$work"/*.wav
+for i in $(seq 50); do cp "$work/long.mp3" "$src/sched$i.mp3"; done
+for m in msg msg2 msg3; do cp "$work/short.mp3" "$src/$m.mp3"; done
 head -c 2097152 /dev/urandom >"$src/PUO.bin"
 bytes=$(cat "$src"/* | wc -c)
 
@@ -77,3 +88,26 @@ awk -v rb="$(median "${times[save with read-back]}")" -v copy="$copy_ms" 'BEGIN 
   printf "  read-back adds %.1f ms, %.2f of the copy itself\n", rb - copy, (rb - copy) / copy }'
 awk -v again="$(median "${times[save again]}")" -v rb="$(median "${times[save with read-back]}")" 'BEGIN {
   printf "  the backup of a save over every file adds %.1f ms, %.2f of the save\n", again - rb, (again - rb) / rb }'
+
+# The audio check, in the same number of rounds, the files in the cache.
+declare -a read_ms check_ms cpu_ms kept_ms
+for round in $(seq "$rounds"); do
+  read -r r c p k _ _ < <("$build/bench/bresk_audio_check" "$src")
+  read_ms+=("$r") check_ms+=("$c") cpu_ms+=("$p") kept_ms+=("$k")
+done
+audio_bytes=$(cat "$src"/*.mp3 | wc -c)
+read_med=$(median "${read_ms[*]}")
+check_med=$(median "${check_ms[*]}")
+cpu_med=$(median "${cpu_ms[*]}")
+kept_med=$(median "${kept_ms[*]}")
+printf 'Audio check of the %d MP3 files (%.1f MiB), median of %d rounds:\n' \
+  "$(ls "$src"/*.mp3 | wc -l)" "$(echo "$audio_bytes" | awk '{ print $1 / 1048576 }')" "$rounds"
+awk -v r="$read_med" -v c="$check_med" -v p="$cpu_med" -v k="$kept_med" -v bytes="$audio_bytes" \
+    -v copy="$copy_ms" -v rb="$(median "${times[save with read-back]}")" 'BEGIN {
+  mib = bytes / 1048576
+  printf "  plain reading       %7.1f ms %7.1f MiB/s\n", r, mib / (r / 1000)
+  printf "  check               %7.1f ms %7.1f MiB/s   %.2f of plain reading\n", c, mib / (c / 1000), c / r
+  printf "  check, processor    %7.1f ms\n", p
+  printf "  kept results        %7.3f ms\n", k
+  printf "  a save checking every file adds %.3f of its copy (%.3f with read-back; by processor time %.3f)\n", c / copy, c / rb, p / copy
+  printf "  a save finding every result kept adds %.4f of its copy\n", k / copy }'

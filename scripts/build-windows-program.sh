@@ -11,8 +11,9 @@
 #   deploy/                                       the program folder
 #   bresk5-configurator-<version>.msi             the installer
 #   bresk5-configurator-<version>-portable.zip    the folder, to unpack anywhere
-# BRESK_QT_WINDOWS names a ready Qt kit (see get-qt-windows.sh); BRESK_JOBS
-# sets the build jobs (2).
+# BRESK_QT_WINDOWS names a ready Qt kit (see get-qt-windows.sh),
+# BRESK_AUDIO_WINDOWS ready audio libraries (see get-audio-windows.sh);
+# BRESK_JOBS sets the build jobs (2).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,16 +23,18 @@ build_dir=$(cd "$build_dir" && pwd)
 jobs=${BRESK_JOBS:-2}
 started=$SECONDS
 
-for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wixl wixl-heat zip; do
+for tool in x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres wixl wixl-heat msibuild zip; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "$tool not found: install the Debian packages mingw-w64, wixl and zip" >&2
+        echo "$tool not found: install the Debian packages mingw-w64, wixl, msitools and zip" >&2
         exit 1
     fi
 done
 
-export BRESK_QT_WINDOWS_KIT
+export BRESK_QT_WINDOWS_KIT BRESK_AUDIO_WINDOWS_KIT
 BRESK_QT_WINDOWS_KIT=$(bash "$source_dir/scripts/get-qt-windows.sh" | tail -n 1)
 echo "Qt for Windows: $BRESK_QT_WINDOWS_KIT"
+BRESK_AUDIO_WINDOWS_KIT=$(bash "$source_dir/scripts/get-audio-windows.sh" | tail -n 1)
+echo "libmpg123 for Windows: $BRESK_AUDIO_WINDOWS_KIT"
 
 cd "$source_dir"
 cmake --preset windows-cross -B "$build_dir" >/dev/null
@@ -46,7 +49,8 @@ cmake --install "$build_dir" --prefix "$deploy" --strip >/dev/null
 # Qt, a stray one is dead weight in every installation.
 expected=(
     Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll bresk5-configurator.exe libgcc_s_seh-1.dll
-    libstdc++-6.dll libwinpthread-1.dll platforms/qwindows.dll qtbase_ru.qm styles/qwindowsvistastyle.dll
+    libmpg123-0.dll libstdc++-6.dll libwinpthread-1.dll licenses/mpg123.txt platforms/qwindows.dll
+    qtbase_ru.qm styles/qwindowsvistastyle.dll
 )
 actual=$(cd "$deploy" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$actual" != "$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)" ]; then
@@ -71,6 +75,15 @@ installer=$build_dir/bresk5-configurator-$version.msi
 cp "$source_dir/resources/icons/bresk5-configurator.ico" "$build_dir/program.ico"
 (cd "$build_dir" && wixl -a x64 -D Win64=yes -D Version="$version" -D DeployDir=deploy \
     -D Icon=program.ico -o "$installer" "$source_dir/packaging/bresk5-configurator.wxs" "$files_wxs")
+# The Russian names, which wixl cannot write: the database in code page
+# 1251 (a _ForceCodepage table), then the statements of the names' file.
+codepage=$build_dir/codepage.idt
+printf '\n\n1251\t_ForceCodepage\n' >"$codepage"
+queries=()
+while IFS= read -r statement; do
+    [ -z "$statement" ] || [[ $statement == --* ]] || queries+=(-q "$statement")
+done <"$source_dir/packaging/bresk5-configurator-ru.sql"
+msibuild "$installer" -i "$codepage" "${queries[@]}"
 
 # The zip unpacks into a folder named with the version.
 portable=$build_dir/bresk5-configurator-$version-portable.zip

@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # Checks that no library includes a header of a library above it. Layers,
-# lowest first: device (with device/system), version, schedule, devfiles,
-# ui, app. Tests and benchmarks may include anything.
+# lowest first: device (with device/system), audio, version, schedule,
+# devfiles, ui, app. Tests and benchmarks may include anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # folder: the project folders its sources may include from.
 declare -A allowed=(
   [device]="device"
+  [audio]="device audio"
   [version]="device version"
   [resources]="device resources"
   [schedule]="device schedule"
-  [devfiles]="device schedule devfiles"
-  [ui]="device version schedule devfiles ui"
-  [app]="device version resources schedule devfiles ui app"
+  [devfiles]="device audio schedule devfiles"
+  [ui]="device audio version schedule devfiles ui"
+  [app]="device audio version resources schedule devfiles ui app"
 )
 
 status=0

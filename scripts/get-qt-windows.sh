@@ -17,9 +17,8 @@ set -euo pipefail
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 cache_dir=${BRESK_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/bresk}
 jobs=${BRESK_JOBS:-2}
-
-say() { echo "$*" >&2; }
-die() { say "$*"; exit 1; }
+# shellcheck source=scripts/windows-kits.sh
+source "$source_dir/scripts/windows-kits.sh"
 
 # The host Qt's version: 6.4.2 of Debian's 6.4.2+dfsg-10.
 host_package_version=$(dpkg-query -W -f='${Version}' qt6-base-dev 2>/dev/null) ||
@@ -36,52 +35,12 @@ check_kit() {  # check_kit FOLDER
     [ -f "$1/bin/Qt6Widgets.dll" ] || die "$1 is no Qt kit for Windows: bin/Qt6Widgets.dll is missing"
 }
 
-# An archive is checked against its SHA256SUMS and unpacked once into a
-# folder named by its checksum.
-unpack_archive() {  # unpack_archive ARCHIVE
-    local archive sums name sum kit
-    archive=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-    sums=$(dirname "$archive")/SHA256SUMS
-    name=$(basename "$archive")
-    [ -f "$sums" ] || die "$sums not found: the archive $archive cannot be checked"
-    grep -qE "^[0-9a-f]{64} [ *]$name\$" "$sums" || die "$sums does not list $name"
-    (cd "$(dirname "$archive")" && grep -E "^[0-9a-f]{64} [ *]$name\$" SHA256SUMS | sha256sum --quiet -c -) >&2 ||
-        die "$archive does not match its checksum in $sums"
-    sum=$(awk -v n="$name" '$2 == n || $2 == "*" n { print $1 }' "$sums")
-    kit=$cache_dir/qt-windows-$qt_version-${sum:0:12}
-    if [ ! -f "$kit/.unpacked" ]; then
-        say "Unpacking $name into $kit"
-        rm -rf "$kit" "$kit.part"
-        mkdir -p "$kit.part"
-        tar -xJf "$archive" -C "$kit.part" --strip-components=1
-        touch "$kit.part/.unpacked"
-        mv "$kit.part" "$kit"
-    fi
-    echo "$kit"
-}
-
-# Debian's source package has a deb-src line only where one was added.
-fetch_source() {  # fetch_source FOLDER: the original tarball of qt6-base
-    local list=/etc/apt/sources.list.d/bresk-qt-source.sources
-    cd "$1"
-    if ! apt-get source --download-only "qt6-base=$host_package_version" >&2; then
-        [ "$(id -u)" -eq 0 ] || die "Add a deb-src line for Debian bookworm (as root) and run this again"
-        say "Adding the source packages of Debian bookworm: $list"
-        printf '%s\n' "Types: deb-src" "URIs: http://deb.debian.org/debian" "Suites: bookworm" \
-            "Components: main" "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" >"$list"
-        apt-get update -q >&2
-        apt-get source --download-only "qt6-base=$host_package_version" >&2
-    fi
-}
-
 build_kit() {  # build_kit FOLDER
     local kit=$1 work=$1.build
     rm -rf "$work" "$kit"
     mkdir -p "$work"
-    fetch_source "$work"
     local tarball
-    tarball=$(find "$work" -maxdepth 1 -name "qt6-base_*.orig.tar.xz" | head -n 1)
-    [ -n "$tarball" ] || die "qt6-base's original tarball was not fetched"
+    tarball=$(fetch_source "qt6-base=$host_package_version" "$work" "qt6-base_*.orig.tar.xz")
     mkdir -p "$work/src"
     tar -xJf "$tarball" -C "$work/src" --strip-components=1
     # Without OpenGL, the Windows platform plugin still reaches for the
@@ -112,13 +71,7 @@ build_kit() {  # build_kit FOLDER
 }
 
 if [ -n "${BRESK_QT_WINDOWS:-}" ]; then
-    if [ -d "$BRESK_QT_WINDOWS" ]; then
-        kit=$(cd "$BRESK_QT_WINDOWS" && pwd)
-    elif [ -f "$BRESK_QT_WINDOWS" ] && [[ $BRESK_QT_WINDOWS == *.tar.xz ]]; then
-        kit=$(unpack_archive "$BRESK_QT_WINDOWS")
-    else
-        die "BRESK_QT_WINDOWS=$BRESK_QT_WINDOWS is neither a Qt kit folder nor a .tar.xz archive"
-    fi
+    kit=$(given_folder BRESK_QT_WINDOWS "$cache_dir/qt-windows-$qt_version")
 else
     kit=$cache_dir/qt-windows-$qt_version-source
     if [ ! -f "$kit/.built" ]; then

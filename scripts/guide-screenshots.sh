@@ -3,7 +3,8 @@
 # program on the simulated demo device under Xvfb: the main window, the SD
 # card choice, the questions before saving and before factory defaults, the
 # factory restore offered at start, the window's menu, the list of backups
-# after a save, and the start without a device. Then it
+# after a save, the warning of a save with a WAV file chosen as the test
+# message, and the start without a device. Then it
 # photographs the main window at the scales of Windows laptops and large
 # screens (1, 1.5 and 2) into BUILD_DIR/window-scales/, to be looked at.
 #
@@ -94,6 +95,19 @@ xdotool key ctrl+shift+r  # "Восстановить из резервной к
 sleep 1
 shot rezervnye-kopii
 xdotool key Escape
+stop
+
+# A WAV file renamed to .mp3 chosen as the test message: the editor's path
+# in pink, and the save's warning before its question.
+cp tests/audio/fixtures/wave-renamed.mp3 "$work/zapis.mp3"
+start "$device"
+click 911 141     # fneTestMsg's browse button: the file dialog
+xdotool type --delay 20 "$work/zapis.mp3"
+xdotool key Return
+sleep 1
+click 886 535     # btnSave
+shot proverka-zvuka
+xdotool key Escape  # "Нет": nothing is written
 stop
 
 broken=$(bash scripts/make-sim-device.sh "$work/broken")

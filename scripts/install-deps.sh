@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config clang-format dpkg-dev file desktop-file-utils
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libmpg123-dev sox lame
   googletest libgtest-dev
   clang libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 ninja-build
-  wixl zip xdotool
+  wixl msitools zip xdotool
   dbus-daemon python3 python3-dbus python3-gi gir1.2-glib-2.0
   udisks2 udev polkitd e2fsprogs dbus-bin
   xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-dejavu-extra

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test, in this order: the packages, the
-# source checks (format, layers), the host build, the Windows cross build
+# source checks (format, layers), the host build and its filesystem calls
+# (none that throws English errors), the Windows cross build
 # (so the Windows system layer never rots), the Windows program with its
 # installer and portable zip, every test, the core's suites and the Windows
 # system layer under Wine, the Debian package
@@ -15,6 +16,7 @@ bash scripts/check-format.sh
 bash scripts/check-layers.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
+bash scripts/check-filesystem-calls.sh build
 bash scripts/cross-compile-windows.sh build-mingw
 bash scripts/build-windows-program.sh build-windows
 (cd build && ctest --output-on-failure -j"$(nproc)")

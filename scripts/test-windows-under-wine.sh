@@ -11,15 +11,16 @@
 # Last, the Windows program as a user runs it: its installer installed
 # silently, the installed program started on Xvfb against the faked drives
 # (no device, the device, a device with broken folders, a save driven with
-# xdotool), each step's screen saved in BUILD_DIR/screenshots, and the
-# silent uninstall.
+# xdotool, a save over a file another program holds), each step's screen
+# saved in BUILD_DIR/screenshots, and the silent uninstall.
 #
 #   scripts/test-windows-under-wine.sh [BUILD_DIR [PROGRAM_BUILD_DIR]]
 #
 # BUILD_DIR defaults to build-wine-tests in the source tree; GoogleTest is
 # built once into BUILD_DIR/googletest. PROGRAM_BUILD_DIR (build-windows)
 # holds the installer of scripts/build-windows-program.sh. Qt for Windows
-# comes from scripts/get-qt-windows.sh. BRESK_JOBS sets the build jobs (2).
+# comes from scripts/get-qt-windows.sh, libmpg123 for Windows from
+# scripts/get-audio-windows.sh. BRESK_JOBS sets the build jobs (2).
 # Exact free space and the full disk need small tmpfs mounts, so root; as
 # another user those checks are skipped with the reason.
 set -euo pipefail
@@ -199,8 +200,11 @@ build_googletest() {
 build_googletest
 export BRESK_QT_WINDOWS_KIT
 BRESK_QT_WINDOWS_KIT=$(bash "$source_dir/scripts/get-qt-windows.sh" | tail -n 1)
+export BRESK_AUDIO_WINDOWS_KIT
+BRESK_AUDIO_WINDOWS_KIT=$(bash "$source_dir/scripts/get-audio-windows.sh" | tail -n 1)
 cd "$source_dir"
-logged cmake --preset wine-tests -B "$build_dir" -DBRESK_MINGW_EXTRA_ROOT="$gtest_prefix;$BRESK_QT_WINDOWS_KIT"
+logged cmake --preset wine-tests -B "$build_dir" \
+    -DBRESK_MINGW_EXTRA_ROOT="$gtest_prefix;$BRESK_QT_WINDOWS_KIT;$BRESK_AUDIO_WINDOWS_KIT"
 logged cmake --build "$build_dir" --parallel "$jobs"
 built=$SECONDS
 echo "Windows build for Wine: $((built - started)) s"
@@ -219,12 +223,14 @@ echo "Wine prefix with faked drives: ready $((SECONDS - built)) s after the buil
 
 failures=0
 
-# The window's suites load Qt's libraries and plugins from the kit and the
-# compiler's run-time beside them, and draw offscreen.
+# The window's suites load Qt's libraries and plugins from the kit, the
+# compiler's run-time beside them and libmpg123 from its folder, and draw
+# offscreen.
 runtime_dir() {  # runtime_dir DLL: the folder of the compiler's copy, Windows form
     winepath -w "$(dirname "$(readlink -f "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")")")"
 }
-suite_path="$(winepath -w "$BRESK_QT_WINDOWS_KIT/bin");$(runtime_dir libstdc++-6.dll);$(
+suite_path="$(winepath -w "$BRESK_QT_WINDOWS_KIT/bin");$(winepath -w "$BRESK_AUDIO_WINDOWS_KIT/bin");$(
+    runtime_dir libstdc++-6.dll);$(
     runtime_dir libwinpthread-1.dll)"
 suite_plugins=$(winepath -w "$BRESK_QT_WINDOWS_KIT/plugins")
 # Qt's offscreen platform on Windows knows only the font files of its font
@@ -506,16 +512,21 @@ expect_end() {  # expect_end WHAT
     if [ "$program_exit" = 0 ]; then pass "$1"; else fail "$1" "exit status: $program_exit"; fi
 }
 
-# The entry of the program in the list of installed programs.
+# The entry of the program in the list of installed programs, by its
+# Russian name. Exported to a file, which Wine writes in UTF-16: reg query
+# prints in the console's code page, where Cyrillic turns into "?".
 uninstall_entry() {
-    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
-        tr -d '\r' | awk '/^HKEY_/ { if (found) exit; block = "" }
-            { block = block $0 "\n" } /DisplayName +REG_SZ +Bresk 5 Configurator$/ { found = 1 }
-            END { if (found) printf "%s", block }'
+    local exported=$WINEPREFIX/uninstall.reg
+    rm -f "$exported"
+    wine reg export 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' \
+        "$(winepath -w "$exported")" /y >/dev/null 2>&1 || return 0
+    iconv -f UTF-16 -t UTF-8 "$exported" | tr -d '\r' | awk '/^\[HKEY_/ { if (found) exit; block = "" }
+        { block = block $0 "\n" } /^"DisplayName"="Бреск 5\. Конфигуратор"$/ { found = 1 }
+        END { if (found) printf "%s", block }'
 }
 
 shortcut() {
-    find "$WINEPREFIX/drive_c" -name 'Bresk 5 Configurator.lnk' | head -n 1
+    find "$WINEPREFIX/drive_c" -name 'Бреск 5. Конфигуратор.lnk' | head -n 1
 }
 
 check_install() {
@@ -533,9 +544,10 @@ check_install() {
     fi
     local entry
     entry=$(uninstall_entry)
-    expect_line "listed among installed programs with its version" "DisplayVersion +REG_SZ +$version\$" "$entry"
-    expect_line "listed among installed programs with its publisher" 'Publisher +REG_SZ +Bresk$' "$entry"
-    expect_line "Start-menu shortcut" 'Bresk 5 Configurator\.lnk$' "$(shortcut)"
+    expect_line "listed among installed programs as Бреск 5. Конфигуратор with its version" \
+        "^\"DisplayVersion\"=\"$version\"\$" "$entry"
+    expect_line "listed among installed programs with its publisher" '^"Publisher"="Bresk"$' "$entry"
+    expect_line "Start-menu shortcut Бреск 5. Конфигуратор" '/Бреск 5\. Конфигуратор\.lnk$' "$(shortcut)"
 }
 
 check_no_device() {
@@ -592,6 +604,41 @@ check_device_and_save() {
     expect_end "the device: the program ends when its window is closed"
 }
 
+# A save while another program holds the settings file open as a player
+# holds the file it plays (for reading, without FILE_SHARE_DELETE): the box
+# that names the file as held (its text is checked by save_tests), the file
+# left as it was, the device not ejected.
+check_held_file() {
+    local e=$drives/e settings_before holder holder_pid main _
+    holder=$(find "$build_dir/tests" -name hold_file_open.exe -type f | head -n 1)
+    settings_before=$(stat -c %i "$e/BRS_CNFG/CNFG.TXT")
+    wine "$holder" 'E:\BRS_CNFG\CNFG.TXT' >"$WINEPREFIX/holder.out" 2>&1 &
+    holder_pid=$!
+    for _ in $(seq 100); do
+        grep -q '^held' "$WINEPREFIX/holder.out" && break
+        sleep 0.1
+    done
+    start_program
+    if main=$(window_named "ver\. $version\$" 60); then
+        xdotool mousemove --window "$main" "$save_button_x" "$save_button_y" click 1 2>/dev/null
+        box '^Запись параметров$' 8-held-question Return "held settings file: the question, answered Yes" &&
+            box '^Бреск 5$' 9-held-file Return "held settings file: the box naming it held"
+        xdotool mousemove --window "$main" 600 560 click 1 2>/dev/null
+        xdotool key alt+F4 2>/dev/null
+        expect_end "held settings file: the program ends when its window is closed"
+    else
+        fail "held settings file: the main window" "no window captioned with the version"
+    fi
+    kill "$holder_pid" 2>/dev/null || true
+    wait "$holder_pid" 2>/dev/null || true
+    if [ "$(stat -c %i "$e/BRS_CNFG/CNFG.TXT")" = "$settings_before" ] &&
+        [ -z "$(find "$e/BRS_CNFG" -name '~BRS*')" ]; then
+        pass "held settings file: left as it was, no temporary file"
+    else
+        fail "held settings file: left as it was, no temporary file" "$(ls -i "$e/BRS_CNFG")"
+    fi
+}
+
 check_uninstall() {
     local status=0
     wine msiexec /x "$(winepath -w "$msi")" /qn || status=$?
@@ -615,6 +662,7 @@ else
         check_no_device
         check_broken_folders
         check_device_and_save
+        check_held_file
         check_uninstall
     fi
 fi

@@ -1,16 +1,30 @@
 #include "ui/FileNameEdit.h"
 
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 
 #include "ui/FontColor.h"
 #include "ui/ImageList1.h"
 
 namespace {
+
 constexpr int kBrowseWidth = 23;
 constexpr int kFolderImage = 3;
+
+bool isClearingKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace) &&
+           key->modifiers() == Qt::NoModifier;
+}
+
 }  // namespace
 
 FileNameEdit::FileNameEdit(bresk::FileChooser& chooser, const QString& filter, QWidget* parent)
@@ -64,7 +78,34 @@ void FileNameEdit::browse() {
     line_->setText(path);
 }
 
+void FileNameEdit::clearFileName() {
+    if (fileName().isEmpty()) {
+        return;
+    }
+    line_->clear();
+    emit fileNameCleared();
+}
+
+// The line's own menu (copy, select all) and the clearing.
+void FileNameEdit::showContextMenu(const QPoint& at) {
+    QMenu* menu = line_->createStandardContextMenu();
+    menu->addSeparator();
+    QAction* clear = menu->addAction("Отменить выбор файла", this, &FileNameEdit::clearFileName);
+    clear->setShortcut(QKeySequence::Delete);
+    clear->setEnabled(!fileName().isEmpty());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
 bool FileNameEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == line_ && isClearingKey(event)) {
+        clearFileName();
+        return true;
+    }
+    if (watched == line_ && event->type() == QEvent::ContextMenu) {
+        showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
     if (watched == line_ &&
         (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();

@@ -1,7 +1,8 @@
 #pragma once
 // A file-name editor: a read-only line showing the full path of a file and a
 // browse button that chooses it in the open-file dialog. The path cannot be
-// typed.
+// typed; Delete or Backspace in the line, or "Отменить выбор файла" in its
+// context menu, empties it again.
 
 #include <QColor>
 #include <QWidget>
@@ -35,12 +36,16 @@ signals:
     // The focus entered or left the editor (not a change of active window).
     void entered();
     void exited();
+    // The user emptied the editor: no file is chosen any more.
+    void fileNameCleared();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void browse();
+    void clearFileName();
+    void showContextMenu(const QPoint& at);
 
     bresk::FileChooser& chooser_;
     QString filter_;

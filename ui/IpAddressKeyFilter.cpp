@@ -53,11 +53,30 @@ bool dottedTextAcceptable(const std::string& text, bool isNetMask) {
     return true;
 }
 
+// The selection [start, end) within the text.
+struct Selection {
+    std::size_t start;
+    std::size_t end;
+};
+
+Selection clampedSelection(const std::string& text, int selStart, int selLength) {
+    const std::size_t start =
+        std::min(static_cast<std::size_t>(std::max(selStart, 0)), text.size());
+    return {start, std::min(start + static_cast<std::size_t>(std::max(selLength, 0)), text.size())};
+}
+
 std::string prospectiveText(const std::string& text, int selStart, int selLength, char key) {
-    std::size_t start = std::min(static_cast<std::size_t>(std::max(selStart, 0)), text.size());
-    std::size_t end =
-        std::min(start + static_cast<std::size_t>(std::max(selLength, 0)), text.size());
-    return text.substr(0, start) + key + text.substr(end);
+    const Selection selection = clampedSelection(text, selStart, selLength);
+    return text.substr(0, selection.start) + key + text.substr(selection.end);
+}
+
+std::string withoutSurroundingSpace(const std::string& text) {
+    constexpr char kSpace[] = " \t\r\n\v\f";
+    const std::size_t first = text.find_first_not_of(kSpace);
+    if (first == std::string::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
 }
 
 }  // namespace
@@ -79,6 +98,29 @@ std::optional<char> FilterIpAddressKey(const std::string& editName, const std::s
                                 ? !fieldTooLarge(next, true, isNetMask)
                                 : dottedTextAcceptable(next, isNetMask);
     return acceptable ? std::optional<char>(key) : std::nullopt;
+}
+
+std::optional<std::string> FilterIpAddressText(const std::string& editName, const std::string& text,
+                                               int selStart, int selLength,
+                                               const std::string& inserted) {
+    const Selection selection = clampedSelection(text, selStart, selLength);
+    std::string current = text;
+    int caret = static_cast<int>(selection.start);
+    int replaced = static_cast<int>(selection.end - selection.start);
+    std::string accepted;
+    for (char typed : withoutSurroundingSpace(inserted)) {
+        const std::optional<char> key =
+            FilterIpAddressKey(editName, current, caret, replaced, typed);
+        // A backspace pasted is a character like any other, not a deletion.
+        if (!key || *key == kBackspace) {
+            return std::nullopt;
+        }
+        current = prospectiveText(current, caret, replaced, *key);
+        accepted += *key;
+        ++caret;
+        replaced = 0;
+    }
+    return accepted;
 }
 
 }  // namespace bresk

@@ -1,7 +1,7 @@
 #pragma once
 // The key filter of the four network address edits: it keeps what the user
-// types a plausible dotted-decimal address. Text set by the program or
-// pasted is not checked; this is the only validation the values get.
+// types, pastes or drops a plausible dotted-decimal address. Text set by the
+// program (from the settings file or a profile) is not checked.
 
 #include <optional>
 #include <string>
@@ -17,5 +17,14 @@ inline constexpr char kBackspace = '\b';
 // to swallow the key. The first field may exceed 223 only in "tNetMask".
 std::optional<char> FilterIpAddressKey(const std::string& editName, const std::string& text,
                                        int selStart, int selLength, char key);
+
+// The decision for text pasted or dropped in place of the same selection:
+// its characters typed one after the other (white space around it, such as
+// the line end a copied line brings, left out), commas becoming dots. The
+// text to insert, or nullopt when typing would refuse any character: the
+// paste is then refused whole, never let in in part.
+std::optional<std::string> FilterIpAddressText(const std::string& editName, const std::string& text,
+                                               int selStart, int selLength,
+                                               const std::string& inserted);
 
 }  // namespace bresk

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMessageBox>
 
 namespace bresk {
@@ -40,6 +41,19 @@ void nameButtons(QMessageBox& box) {
     }
 }
 
+DialogAnswer answerOf(int button) {
+    switch (button) {
+        case QMessageBox::Ok:
+            return DialogAnswer::Ok;
+        case QMessageBox::Yes:
+            return DialogAnswer::Yes;
+        case QMessageBox::No:
+            return DialogAnswer::No;
+        default:
+            return DialogAnswer::Closed;
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<QMessageBox> QtMessageDialogs::makeBox(const std::string& caption,
@@ -50,9 +64,9 @@ std::unique_ptr<QMessageBox> QtMessageDialogs::makeBox(const std::string& captio
     box->setWindowTitle(QString::fromStdString(caption));
     box->setTextFormat(Qt::PlainText);
     box->setText(displayText(text));
-    if (buttons == DialogButtons::YesNo) {
+    if (buttons == DialogButtons::YesNo || buttons == DialogButtons::YesNoDefaultNo) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box->setDefaultButton(QMessageBox::Yes);
+        box->setDefaultButton(buttons == DialogButtons::YesNo ? QMessageBox::Yes : QMessageBox::No);
     } else {
         box->setStandardButtons(QMessageBox::Ok);
         box->setDefaultButton(QMessageBox::Ok);
@@ -63,18 +77,19 @@ std::unique_ptr<QMessageBox> QtMessageDialogs::makeBox(const std::string& captio
 
 DialogAnswer QtMessageDialogs::show(const std::string& caption, const std::string& text,
                                     DialogKind kind, DialogButtons buttons) {
+    return answerOf(makeBox(caption, text, kind, buttons, QApplication::activeWindow())->exec());
+}
+
+DialogAnswer QtMessageDialogs::showWithCheckBox(const std::string& caption, const std::string& text,
+                                                DialogKind kind, DialogButtons buttons,
+                                                const std::string& checkBox, bool& ticked) {
     std::unique_ptr<QMessageBox> box =
         makeBox(caption, text, kind, buttons, QApplication::activeWindow());
-    switch (box->exec()) {
-        case QMessageBox::Ok:
-            return DialogAnswer::Ok;
-        case QMessageBox::Yes:
-            return DialogAnswer::Yes;
-        case QMessageBox::No:
-            return DialogAnswer::No;
-        default:
-            return DialogAnswer::Closed;
-    }
+    auto* check = new QCheckBox(QString::fromStdString(checkBox), box.get());
+    box->setCheckBox(check);
+    const DialogAnswer answer = answerOf(box->exec());
+    ticked = check->isChecked();
+    return answer;
 }
 
 }  // namespace bresk

@@ -15,6 +15,9 @@ public:
     // Runs the box modally over the active window.
     DialogAnswer show(const std::string& caption, const std::string& text, DialogKind kind,
                       DialogButtons buttons) override;
+    DialogAnswer showWithCheckBox(const std::string& caption, const std::string& text,
+                                  DialogKind kind, DialogButtons buttons,
+                                  const std::string& checkBox, bool& ticked) override;
 
     // The box show() runs, built but not shown.
     static std::unique_ptr<QMessageBox> makeBox(const std::string& caption, const std::string& text,

@@ -143,8 +143,9 @@ QWidget* SheduleCellDelegate::createEditor(QWidget* parent, const QStyleOptionVi
     if (editor->parentWidget() != parent) {
         editor->setParent(parent);
     }
-    // A screen reader names the editor after the cell it edits.
-    const QString name = index.data(Qt::AccessibleTextRole).toString();
+    // A screen reader names the editor after the cell it edits: its column
+    // and entry, while the editor itself tells the value.
+    const QString name = sheduleCellName(index.column(), index.row() + 1);
     if (auto* fileEditor = qobject_cast<FileNameEdit*>(editor)) {
         fileEditor->setAccessibleNames(name, "Выбрать файл: " + name);
     } else {

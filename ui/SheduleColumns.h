@@ -45,7 +45,8 @@ inline SheduleColumnKind sheduleColumnKind(int column) {
     return kSheduleColumns.at(static_cast<std::size_t>(column)).kind;
 }
 
-// What a screen reader calls a cell: its column and entry number.
+// Where a cell stands, as a screen reader tells it: its column and entry
+// number (the cell's description, the name of its editor).
 inline QString sheduleCellName(int column, int row) {
     return QString::fromUtf8(kSheduleColumns.at(static_cast<std::size_t>(column)).spoken) +
            ", запись " + QString::number(row);

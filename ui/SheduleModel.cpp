@@ -8,13 +8,13 @@ namespace {
 constexpr int kNoteImage = 0;
 
 // A cell's value as a screen reader says it: a day cell's "1" and "0" are
-// no words, a play cell holds none.
+// no words, and a play cell is named by what it does.
 QString spokenValue(int column, const QString& text) {
     switch (sheduleColumnKind(column)) {
         case SheduleColumnKind::CheckBox:
             return text == "1" ? "да" : text == "0" ? "нет" : text;
         case SheduleColumnKind::Button:
-            return {};
+            return QString::fromUtf8(kSheduleColumns.at(static_cast<std::size_t>(column)).spoken);
         case SheduleColumnKind::Text:
             break;
     }
@@ -61,10 +61,13 @@ QVariant SheduleModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
         case Qt::EditRole:
             return text;
+        // Screen readers speak a cell's name as it is reached and its
+        // description later or never, so the value is the name; the column
+        // and the entry are said from the headers and the description.
         case Qt::AccessibleTextRole:
-            return sheduleCellName(index.column(), row);
-        case Qt::AccessibleDescriptionRole:
             return spokenValue(index.column(), text);
+        case Qt::AccessibleDescriptionRole:
+            return sheduleCellName(index.column(), row);
         default:
             return {};
     }

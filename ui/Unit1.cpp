@@ -16,8 +16,9 @@ const char kCaption[] = "Бреск 5. Конфигуратор.";
 const char kErrorCaption[] = "Бреск 5";
 }  // namespace
 
-TForm1::TForm1(const bresk::ProgramServices& services, QWidget* parent)
-    : QWidget(parent), services_(services) {
+TForm1::TForm1(const bresk::ProgramServices& services, const bresk::AudioInspector& audioInspector,
+               QWidget* parent)
+    : QWidget(parent), services_(services), audioChecks_(audioInspector) {
     setupUi(this, services_.chooser);
     connectMessageFiles();
     connectAlarmMode();

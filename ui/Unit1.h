@@ -3,11 +3,17 @@
 // as designed; its event handlers are named after the control and the event.
 
 #include <QWidget>
+#include <array>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "audio/AudioInspector.h"
+#include "audio/SaveWarnings.h"
 #include "devfiles/ProfileFile.h"
 #include "devfiles/SaveRequest.h"
 #include "devfiles/SettingsFile.h"
@@ -16,6 +22,7 @@
 #include "schedule/DiskCandidates.h"
 #include "schedule/ScheduleStorage.h"
 #include "schedule/ScheduleTable.h"
+#include "ui/AudioChecks.h"
 #include "ui/CommandThread.h"
 #include "ui/Form1Ui.h"
 
@@ -28,7 +35,10 @@ class TForm1 : public QWidget, public Form1Ui, private bresk::SettingsFileSink {
     Q_OBJECT
 
 public:
-    explicit TForm1(const bresk::ProgramServices& services, QWidget* parent = nullptr);
+    // The inspector checks the chosen message and schedule files, on a
+    // worker thread.
+    TForm1(const bresk::ProgramServices& services, const bresk::AudioInspector& audioInspector,
+           QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The device disk's drive string, set after creation and before showing.
@@ -100,6 +110,22 @@ private:
     void FileEnter(FileNameEdit* sender);
     void FileExit(FileNameEdit* sender);
 
+    // The audio check of the chosen message and schedule files: a file that
+    // is missing or that the device cannot play shows in the missing-source
+    // colour, and the hints tell the check's result.
+    std::array<FileNameEdit*, 4> messageEditors() const;
+    bool IsMessageEditor(const FileNameEdit* editor) const;
+    // A file that is missing or, by the check's findings, that the device
+    // cannot play: shown in the missing-source colour.
+    static bool SourceFaulty(const QString& path, const std::optional<bresk::AudioFacts>& facts);
+    // The check's findings for a hint; nullopt: still being checked.
+    static QString AudioCheckHint(const std::optional<bresk::AudioFacts>& facts);
+    // The editor's path in its colour (unless colour is false) and, for a
+    // message editor, the check's result in its hint.
+    void ShowSource(FileNameEdit* editor, const QString& path, bool colour);
+    // A check ended: the editors and the schedule's source cells show it.
+    void ShowAudioChecks();
+
     // Alarm message mode.
     void connectAlarmMode();
     void rgAlarmMsgSelectionChanged();
@@ -110,6 +136,9 @@ private:
     void connectNetwork();
     void rgIPsetSelectionChanged();
     void tIPAddrKeyPress(QLineEdit* sender, QChar& key);
+    // Text pasted or dropped into the same four edits: taken as typed, key
+    // by key, or refused whole (text emptied).
+    void tIPAddrPaste(QLineEdit* sender, QString& text);
 
     // Schedule table and SD card choice.
     void connectShedule();
@@ -120,7 +149,7 @@ private:
     void gridSheduleDrawCell(int column, int row, QStyleOptionViewItem& option);
     void gridSheduleMouseMove(int x, int y);
     // A line with the whole source path of the entry at y, for the hint.
-    QString SourcePathHint(int y) const;
+    QString SourcePathHint(int y);
     void gridSheduleSelectEditor(int column, int row, QWidget*& editor);
     void gridSheduleCheckboxToggled(int column, int row);
     void gridSheduleButtonClick(int column, int row);
@@ -128,6 +157,9 @@ private:
     void ZVTimePicker1EditingDone();
     void cbFnEditingDone();
     void fneSheduleAcceptFileName(const QString& path);
+    // The source editor emptied: the entry's file, and that of the entries
+    // sharing it, is no longer copied.
+    void fneSheduleClearFileName();
     // Whether the file of a data row is missing where the schedule keeps it.
     bool SheduleFileMissing(int row) const;
     // Plays a file of the schedule folder, or says why there is none.
@@ -172,6 +204,10 @@ private:
     // The factory-defaults command up to its start; false when it stopped
     // before writing.
     bool StartFactoryDefaults();
+    // The boxes about the audio files the save copies, once every one is
+    // checked; false when the user keeps the device from an unplayable file.
+    bool ConfirmAudioSources(const bresk::SaveRequest& request);
+    std::vector<bresk::CheckedAudio> CheckAudioSources(const bresk::SaveRequest& request);
     bresk::SaveRequest SaveRequestFromControls() const;
     bresk::SettingsControls SettingsFromControls() const;
     bresk::CommandServices commandServices();
@@ -195,6 +231,9 @@ private:
     bresk::ScheduleTable shedule_;    // the schedule entries gridShedule shows
     bresk::ScheduleStorage storage_;  // schedule folder and whether it is available
     bresk::DiskList diskList_;        // the candidate SD card disks of cbDisk
+    AudioChecks audioChecks_;
+    std::map<const FileNameEdit*, QString> editorHints_;  // the message editors' own hints
+    bool hideUnlikeFactory_ = false;  // the user turned that box off for the session
     bool shown_ = false;
     bool endAfterCommand_ = false;  // the end was asked for while a command ran
     // Last, so that a running command ends before the members it uses go.

@@ -2,14 +2,19 @@
 // playback, and the source files chosen to replace four of them.
 
 #include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <system_error>
 
+#include "audio/AudioVerdict.h"
 #include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FontColor.h"
 #include "ui/PlayButton.h"
+#include "ui/SheduleGrid.h"
 #include "ui/Unit1.h"
 
 namespace fs = std::filesystem;
@@ -36,7 +41,8 @@ void TForm1::connectMessageFiles() {
     onClick(bSoundUserMsgNew1, &TForm1::bSoundUserMsgNew1Click);
     onClick(bSoundUserMsgNew2, &TForm1::bSoundUserMsgNew2Click);
     onClick(bSoundTestNew, &TForm1::bSoundTestNewClick);
-    for (FileNameEdit* editor : {fneUserMsg, fneUserMsg1, fneUserMsg2, fneTestMsg}) {
+    for (FileNameEdit* editor : messageEditors()) {
+        editorHints_[editor] = editor->toolTip();
         connect(editor, &FileNameEdit::acceptFileName, this, [this, editor](const QString& value) {
             RunHandler([&] { FileAcceptFileName(editor, value); });
         });
@@ -45,6 +51,7 @@ void TForm1::connectMessageFiles() {
         connect(editor, &FileNameEdit::exited, this,
                 [this, editor] { RunHandler([&] { FileExit(editor); }); });
     }
+    connect(&audioChecks_, &AudioChecks::checked, this, [this] { ShowAudioChecks(); });
 }
 
 void TForm1::CheckMsgFiles() {
@@ -116,7 +123,7 @@ void TForm1::bSoundTestNewClick() {
 }
 
 void TForm1::FileAcceptFileName(FileNameEdit* sender, const QString& value) {
-    sender->setTextColor(isExistingFile(value) ? fontColor(this, QPalette::Text) : kMissingSource);
+    ShowSource(sender, value, true);
 }
 
 void TForm1::FileEnter(FileNameEdit* sender) {
@@ -125,4 +132,49 @@ void TForm1::FileEnter(FileNameEdit* sender) {
 
 void TForm1::FileExit(FileNameEdit* sender) {
     FileAcceptFileName(sender, sender->fileName());
+}
+
+std::array<FileNameEdit*, 4> TForm1::messageEditors() const {
+    return {fneUserMsg, fneUserMsg1, fneUserMsg2, fneTestMsg};
+}
+
+bool TForm1::IsMessageEditor(const FileNameEdit* editor) const {
+    const std::array<FileNameEdit*, 4> editors = messageEditors();
+    return std::find(editors.begin(), editors.end(), editor) != editors.end();
+}
+
+bool TForm1::SourceFaulty(const QString& path, const std::optional<bresk::AudioFacts>& facts) {
+    return !isExistingFile(path) ||
+           (facts && bresk::JudgeAudio(*facts).playability == bresk::Playability::Unplayable);
+}
+
+QString TForm1::AudioCheckHint(const std::optional<bresk::AudioFacts>& facts) {
+    if (facts && facts->fault == bresk::AudioFault::Missing) {
+        return {};  // the missing-source colour tells
+    }
+    return QString::fromStdString(facts ? bresk::CheckHint(*facts) : bresk::kCheckingHint);
+}
+
+void TForm1::ShowSource(FileNameEdit* editor, const QString& path, bool colour) {
+    const bool audio = IsMessageEditor(editor) && !path.isEmpty();
+    // One look at the check, so that colour and hint tell the same.
+    const std::optional<bresk::AudioFacts> facts =
+        audio ? audioChecks_.result(path.toStdString()) : std::nullopt;
+    if (colour) {
+        editor->setTextColor(SourceFaulty(path, facts) ? kMissingSource
+                                                       : fontColor(this, QPalette::Text));
+    }
+    if (IsMessageEditor(editor)) {
+        const QString check = audio ? AudioCheckHint(facts) : QString();
+        editor->setToolTip(check.isEmpty() ? editorHints_[editor]
+                                           : editorHints_[editor] + "\r\n" + check);
+    }
+}
+
+void TForm1::ShowAudioChecks() {
+    for (FileNameEdit* editor : messageEditors()) {
+        // An editor with the focus keeps the window-text colour.
+        ShowSource(editor, editor->fileName(), !editor->lineEdit()->hasFocus());
+    }
+    gridShedule->viewport()->update();
 }

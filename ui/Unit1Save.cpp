@@ -9,9 +9,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
+#include "audio/SaveWarnings.h"
+#include "devfiles/AudioSources.h"
 #include "devfiles/CommandTexts.h"
 #include "devfiles/FactoryDefaultsCommand.h"
 #include "devfiles/SaveChecks.h"
@@ -67,10 +70,17 @@ void TForm1::btnSaveClick() {
         return;
     }
     gridShedule->commitEditing();  // an entry still being edited is saved too
-    const bresk::SaveRequest request = SaveRequestFromControls();
+    bresk::SaveRequest request = SaveRequestFromControls();
     if (const std::optional<std::string> refusal =
             bresk::CheckSave(request, services_.system, logSpaceFigures)) {
         ShowWarning(*refusal);
+        return;
+    }
+    // A source deleted since it was chosen is told once and not copied.
+    if (const std::vector<std::string> gone = bresk::DropVanishedSources(request); !gone.empty()) {
+        ShowWarning(bresk::VanishedSourcesText(gone));
+    }
+    if (!ConfirmAudioSources(request)) {
         return;
     }
     if (!Confirm(bresk::texts::kSaveQuestionCaption, bresk::texts::kSaveQuestion)) {
@@ -132,6 +142,41 @@ bool TForm1::StartFactoryDefaults() {
             ReadSettings();
         });
     return true;
+}
+
+bool TForm1::ConfirmAudioSources(const bresk::SaveRequest& request) {
+    const bresk::SaveAudioWarnings warnings = bresk::SaveWarnings(CheckAudioSources(request));
+    if (warnings.unplayable) {
+        return services_.dialogs.show(kCaption, *warnings.unplayable, bresk::DialogKind::Warning,
+                                      bresk::DialogButtons::YesNoDefaultNo) ==
+               bresk::DialogAnswer::Yes;
+    }
+    if (warnings.unlikeFactory && !hideUnlikeFactory_) {
+        services_.dialogs.showWithCheckBox(kCaption, *warnings.unlikeFactory,
+                                           bresk::DialogKind::Information, bresk::DialogButtons::Ok,
+                                           bresk::kHideUnlikeFactory, hideUnlikeFactory_);
+    }
+    return true;
+}
+
+std::vector<bresk::CheckedAudio> TForm1::CheckAudioSources(const bresk::SaveRequest& request) {
+    const std::vector<std::string> paths = bresk::AudioSourcesOf(request);
+    // Files chosen a moment ago may still be read on the worker.
+    const bool waiting = std::any_of(paths.begin(), paths.end(), [this](const std::string& path) {
+        return !audioChecks_.result(path);
+    });
+    if (waiting) {
+        ShowWaitPanel(bresk::kCheckingPhase);
+    }
+    const std::vector<bresk::AudioFacts> facts = audioChecks_.waitFor(paths);
+    if (waiting) {
+        HideWaitPanel();
+    }
+    std::vector<bresk::CheckedAudio> checked;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        checked.push_back({paths[i], facts[i]});
+    }
+    return checked;
 }
 
 bresk::SaveRequest TForm1::SaveRequestFromControls() const {
@@ -213,6 +258,9 @@ void TForm1::CommandFinished(const CommandThread::Outcome& outcome) {
     // Once ejected the device restarts with what was written, and the
     // window has done its work.
     const bool ejected = outcome.ejection && outcome.ejection->ejected;
+    for (const std::string& notice : outcome.result.notices) {
+        ShowWarning(notice);
+    }
     if (!ejected) {
         ProgressBar1->hide();
         btnSave->setEnabled(true);
@@ -240,7 +288,7 @@ void TForm1::CommandFinished(const CommandThread::Outcome& outcome) {
 void TForm1::closeEvent(QCloseEvent* event) {
     // Closing mid-command would leave the device half-written or attached
     // without its new clock: the window stays until the command ends.
-    if (command_.running()) {
+    if (command_.running() || audioChecks_.waiting()) {
         event->ignore();
         return;
     }

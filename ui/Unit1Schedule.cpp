@@ -18,6 +18,7 @@
 namespace {
 
 const QColor kMissingFile(255, 0, 0);
+const QColor kMissingSource(255, 200, 200);
 
 const std::array<const char*, bresk::kScheduleColumnCount> kColumnHints{
     "Номер расписания",
@@ -74,6 +75,8 @@ void TForm1::connectShedule() {
     onClick(bDelShedule, &TForm1::bDelSheduleClick);
     connect(fneShedule, &FileNameEdit::acceptFileName, this,
             [this](const QString& path) { RunHandler([&] { fneSheduleAcceptFileName(path); }); });
+    connect(fneShedule, &FileNameEdit::fileNameCleared, this,
+            [this] { RunHandler([this] { fneSheduleClearFileName(); }); });
     connectSdCard();
 }
 
@@ -104,6 +107,17 @@ void TForm1::bDelSheduleClick() {
 }
 
 void TForm1::gridSheduleDrawCell(int column, int row, QStyleOptionViewItem& option) {
+    if (column == bresk::kSourceColumn && row >= 1 && row <= shedule_.rowCount()) {
+        // A source that is missing or that the device cannot play, as the
+        // message editors show one.
+        const std::string& source = shedule_.cell(row, bresk::kSourceColumn);
+        if (!source.empty() &&
+            SourceFaulty(QString::fromStdString(source), audioChecks_.result(source))) {
+            option.palette.setColor(QPalette::Text, kMissingSource);
+            option.palette.setColor(QPalette::HighlightedText, kMissingSource);
+        }
+        return;
+    }
     if (column != bresk::kFileColumn || row < 1) {
         return;
     }
@@ -139,7 +153,7 @@ void TForm1::gridSheduleMouseMove(int x, int y) {
     }
 }
 
-QString TForm1::SourcePathHint(int y) const {
+QString TForm1::SourcePathHint(int y) {
     const QPoint inCells = gridShedule->viewport()->mapFrom(gridShedule, QPoint(0, y));
     const int row = gridShedule->rowAt(inCells.y()) + 1;
     if (row < 1 || row > shedule_.rowCount()) {
@@ -147,7 +161,11 @@ QString TForm1::SourcePathHint(int y) const {
     }
     // The cell may show the path shortened in its middle.
     const std::string& source = shedule_.cell(row, bresk::kSourceColumn);
-    return source.empty() ? QString() : "\r\n" + QString::fromStdString(source);
+    if (source.empty()) {
+        return {};
+    }
+    const QString check = AudioCheckHint(audioChecks_.result(source));
+    return "\r\n" + QString::fromStdString(source) + (check.isEmpty() ? "" : "\r\n" + check);
 }
 
 void TForm1::gridSheduleSelectEditor(int column, int row, QWidget*& editor) {
@@ -198,6 +216,12 @@ void TForm1::cbFnEditingDone() {
 void TForm1::fneSheduleAcceptFileName(const QString& path) {
     shedule_.acceptSource(path.toStdString(), storage_.available());
     gridShedule->cancelEditing();  // the choice is written; the cell shows it
+    RefreshShedule();
+}
+
+void TForm1::fneSheduleClearFileName() {
+    shedule_.clearSource(storage_.available());
+    gridShedule->cancelEditing();  // the cell shows the emptied source
     RefreshShedule();
 }
 

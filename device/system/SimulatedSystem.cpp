@@ -62,7 +62,8 @@ std::vector<SimulatedSystem::Drive> SimulatedSystem::drives() const {
     std::error_code ec;
     for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
         std::string name = PathUtf8(it->path().filename());
-        if (!fs::is_directory(it->path() / "root") ||
+        std::error_code unreadable;  // a drive folder that cannot be read is no drive
+        if (!fs::is_directory(it->path() / "root", unreadable) ||
             std::find(ejected.begin(), ejected.end(), name) != ejected.end()) {
             continue;
         }

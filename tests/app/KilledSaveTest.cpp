@@ -1,6 +1,8 @@
 // A save killed (SIGKILL) at moments spread over it, in a child process:
-// each device file holds its old or its new bytes, and the next start of
-// the program removes the temporary files the save left.
+// each device file holds its old or its new bytes, the next start of the
+// program finishes a save killed amid its commit and removes the temporary
+// files one killed before it left. And a second copy of the program
+// started amid a save leaves it alone.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,8 @@
 #include "app/StartupSequence.h"
 #include "devfiles/SaveCommand.h"
 #include "devfiles/SettingsFile.h"
+#include "device/CommitRecord.h"
+#include "device/DeviceLock.h"
 #include "device/DevicePath.h"
 #include "device/TemporaryFiles.h"
 #include "schedule/DriveRoot.h"
@@ -81,6 +85,44 @@ public:
     test::RecordingObserver observer;
 };
 
+// The second program starts just as the first is about to write its commit
+// record: every file is staged, and none renamed yet.
+TEST(SecondProgram, StartedDuringASaveChangesNothingAndSaysTheDeviceIsBusy) {
+    DemoSave demo;
+    const test::DiskFiles before = test::FilesUnder(demo.root());
+    test::FaultyFileWriter writer;
+    bool started = false;
+    int status = -1;
+    bool windowOpened = false;
+    std::vector<std::string> told;
+    bool leftAlone = false;
+    writer.onCreate = [&](const fs::path& path) {
+        if (started || !IsCommitRecordName(PathUtf8(path.filename()))) {
+            return;
+        }
+        started = true;
+        const test::DiskFiles during = test::FilesUnder(demo.root());
+        test::FakeServiceSet second;
+        ProgramServices services = second.services(demo.device.system(), "/opt/bresk/bresk5");
+        status = RunStartup(services, [&](const std::string&) {
+            windowOpened = true;
+            return 0;
+        });
+        told = second.dialogs.texts();
+        leftAlone = test::FilesUnder(demo.root()) == during;
+    };
+    const CommandResult result = demo.save(writer);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(told, std::vector<std::string>{kDeviceBusy});
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(windowOpened);
+    EXPECT_TRUE(leftAlone) << "the staged files of the first are not the second's leftovers";
+    EXPECT_TRUE(result.ok()) << FailureReport(result);
+    const test::DiskFiles after = test::FilesUnder(demo.root());
+    EXPECT_NE(after.at(test::kSettingsPath), before.at(test::kSettingsPath));
+    test::ExpectOldOrNewFiles(after, before, after, "the first save");
+}
+
 #ifndef _WIN32
 
 // Runs the save in a child process that kills itself before operation
@@ -111,18 +153,25 @@ bool hasTemporaryFiles(const fs::path& root) {
     return false;
 }
 
-TEST(KilledSave, LeavesEachFileOldOrNewAndTheNextStartRemovesTheLeftovers) {
+TEST(KilledSave, LeavesEachFileOldOrNewAndTheNextStartFinishesOrRemovesTheLeftovers) {
     test::RunCounts clean;
     test::DiskFiles after;
+    std::uint64_t recordCreated = 0;  // the operation that makes the commit record
     {
         DemoSave demo;
         test::FaultyFileWriter writer;
+        writer.onCreate = [&](const fs::path& path) {
+            if (recordCreated == 0 && IsCommitRecordName(PathUtf8(path.filename()))) {
+                recordCreated = writer.operations + 1;
+            }
+        };
         ASSERT_TRUE(demo.save(writer).ok());
         clean = test::CountsOf(writer);
         after = test::FilesUnder(demo.root());
     }
     ASSERT_GT(clean.operations, std::uint64_t{kMoments});
     int leftBehind = 0;
+    int finishedByTheNextStart = 0;
     for (int i = 0; i < kMoments; ++i) {
         const std::uint64_t moment = 1 + (clean.operations - 1) * i / (kMoments - 1);
         DemoSave demo;
@@ -133,13 +182,25 @@ TEST(KilledSave, LeavesEachFileOldOrNewAndTheNextStartRemovesTheLeftovers) {
         test::FakeServiceSet fakes;
         ProgramServices services = fakes.services(demo.device.system(), "/opt/bresk/bresk5");
         EXPECT_EQ(RunStartup(services, [](const std::string&) { return 0; }), 0);
-        test::ExpectOldOrNew(demo.root(), before, after,
-                             {moment, clean.firstRename, clean.operations});
+        const std::string what = "killed before operation " + std::to_string(moment);
+        const test::DiskFiles now = test::FilesUnder(demo.root());
+        test::ExpectOldOrNewFiles(now, before, after, what);
+        // A kill loses nothing from the system's cache: once the commit
+        // record is written, the next start finishes the save.
+        const bool finished = now.at(test::kSettingsPath) == after.at(test::kSettingsPath);
+        finishedByTheNextStart += finished && fakes.dialogs.shown.size() == 1 ? 1 : 0;
+        if (moment >= clean.firstRename) {
+            EXPECT_TRUE(finished) << what;
+        } else if (moment <= recordCreated) {
+            EXPECT_TRUE(now == before) << what << ": before the commit record";
+        }
     }
     std::cout << "save killed at " << kMoments << " moments of " << clean.operations
               << " operations; temporary files left by " << leftBehind
-              << " of them, removed at the next start" << std::endl;
+              << " of them, removed at the next start; finished by the next start after "
+              << finishedByTheNextStart << std::endl;
     EXPECT_GT(leftBehind, 0) << "some kills strike amid a staged file";
+    EXPECT_GT(finishedByTheNextStart, 0) << "some kills strike amid the commit";
 }
 
 #endif

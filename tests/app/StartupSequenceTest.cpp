@@ -293,11 +293,14 @@ TEST(Startup, AStatusFileReadErrorEndsWithAReport) {
     EXPECT_FALSE(start.windowRoot);
 }
 
+// The operations of the start-up with its factory restore.
+constexpr std::uint64_t kStartupFaultPoints = 100;
+
 TEST(StartupFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
     test::DiskFiles after;
     const std::uint64_t tried =
         test::TryEveryFaultPoint("the start-up restore", [&](const test::FaultPoint& point) {
-            SimDevice sim;
+            SimDevice sim(test::MemoryTempBase());
             const fs::path root = sim.root("E");
             fs::remove(root / "BRS_CNFG" / "CNFG.TXT");
             fs::remove(root / "BRS_CNFG" / "radio.txt");
@@ -306,23 +309,28 @@ TEST(StartupFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjectio
             start.dialogs.answers = {DialogAnswer::Yes};
             start.fakes.files.failOperation = point.operation;
             const int status = start.run("/opt/bresk/bresk5");
+            const bool ejected = !sim.system().ejectedDrives().empty();
             if (point.operation == 0) {
                 EXPECT_EQ(status, 0);
-                EXPECT_EQ(sim.system().ejectedDrives(), std::vector<std::string>{"E"});
+                EXPECT_TRUE(ejected);
                 after = test::FilesUnder(root);
                 return test::CountsOf(start.fakes.files);
             }
-            EXPECT_EQ(status, 1) << "fault at " << point.operation;
-            EXPECT_EQ(start.dialogs.shown.back().kind, DialogKind::Error)
-                << "fault at " << point.operation;
-            EXPECT_TRUE(sim.system().ejectedDrives().empty()) << "fault at " << point.operation;
-            test::ExpectOldOrNew(root, before, after, point);
+            const std::string what = point.what();
+            if (status == 0 && ejected) {
+                test::ExpectOldOrNewFiles(test::FilesUnder(root), before, after, what);
+                return test::CountsOf(start.fakes.files);
+            }
+            EXPECT_EQ(status, 1) << what;
+            EXPECT_EQ(start.dialogs.shown.back().kind, DialogKind::Error) << what;
+            EXPECT_FALSE(ejected) << what;
             EXPECT_TRUE(!fs::exists(root / "BRS_CNFG" / "DATATIME.TXT") ||
                         point.mayLeaveTheClockFile())
-                << "fault at " << point.operation;
+                << what;
+            test::ExpectOldOrNew(root, before, after, point);
             return test::CountsOf(start.fakes.files);
         });
-    EXPECT_GT(tried, 20u);
+    EXPECT_EQ(tried, kStartupFaultPoints);
 }
 
 TEST(Startup, RemovesTemporaryFilesAKilledSaveLeft) {

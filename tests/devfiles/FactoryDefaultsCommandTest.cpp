@@ -11,6 +11,7 @@
 #include "devfiles/CommandTexts.h"
 #include "devfiles/FactoryDefaultsCommand.h"
 #include "device/DevicePath.h"
+#include "device/DurableRenames.h"
 #include "device/TemporaryFiles.h"
 #include "device/TextLines.h"
 #include "tests/support/BackupChecks.h"
@@ -62,13 +63,13 @@ protected:
         return RunFactoryDefaults(root(), audio, services, observer);
     }
 
-    test::SimDevice device;
+    test::SimDevice device{test::MemoryTempBase()};
     test::FakeAudio audio;
     test::FakePause pause;
     test::FixedClock clock{{2022, 11, 6, 9, 0, 0}};
     test::FaultyFileWriter writer;
     test::RecordingObserver observer;
-    test::TempDir backups;
+    test::TempDir backups{test::MemoryTempBase()};
 };
 
 TEST_F(FactoryDefaultsTest, ChecksTheDeviceDiskThroughTheSystem) {
@@ -184,6 +185,9 @@ public:
     using FactoryDefaultsTest::writer;
 };
 
+// The operations of the factory defaults on the simulated device.
+constexpr std::uint64_t kFactoryDefaultsFaultPoints = 115;
+
 TEST(FactoryDefaultsFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
     test::DiskFiles after;
     const std::uint64_t tried =
@@ -195,33 +199,33 @@ TEST(FactoryDefaultsFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndN
             const test::DiskFiles before = test::FilesUnder(root);
             command.writer.failOperation = point.operation;
             const CommandResult result = command.run();
-            const std::optional<EjectResult> ejection = EjectIfWritten(result, [] {
-                return EjectResult{true, ""};
-            });
             if (point.operation == 0) {
                 EXPECT_TRUE(result.ok()) << FailureReport(result);
                 after = test::FilesUnder(root);
                 return test::CountsOf(command.writer);
             }
-            EXPECT_FALSE(result.failures.empty()) << "fault at " << point.operation;
-            EXPECT_FALSE(ejection) << "fault at " << point.operation;
-            if (point.beforeRenames()) {
-                EXPECT_NE(FailureReport(result).find("Файлы прибора не изменены."),
-                          std::string::npos)
-                    << FailureReport(result);
+            const std::string what = point.what();
+            if (result.ok()) {
+                // A fault the command can go past: a folder not listed for
+                // leftovers, or a radio list it cannot look for (and so
+                // leaves alone).
+                test::ExpectOldOrNewFiles(test::FilesUnder(root), before, after, what);
+                return test::CountsOf(command.writer);
             }
-            test::ExpectOldOrNew(root, before, after, point);
-            const std::string what = "fault at " + std::to_string(point.operation);
-            if (!test::ExpectWholeBackupOrNone(command.backups.path(), command.root(), before,
-                                               what)) {
-                EXPECT_TRUE(result.filesUnchanged) << what << ": no change without a backup";
-            }
+            EXPECT_EQ(FailureReport(result).find(kFilesUnchanged) != std::string::npos,
+                      point.changesNothing())
+                << what << ": " << FailureReport(result);
             EXPECT_TRUE(!fs::exists(root / "BRS_CNFG" / "DATATIME.TXT") ||
                         point.mayLeaveTheClockFile())
-                << "fault at " << point.operation;
+                << what;
+            test::ExpectOldOrNew(root, before, after, point);
+            if (!test::ExpectWholeBackupOrNone(command.backups.path(), command.root(), before,
+                                               what)) {
+                EXPECT_TRUE(point.changesNothing()) << what << ": no change without a backup";
+            }
             return test::CountsOf(command.writer);
         });
-    EXPECT_GT(tried, 20u);
+    EXPECT_EQ(tried, kFactoryDefaultsFaultPoints);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ std::string pattern(std::size_t size) {
 // One copy staged and committed, as a save of a single file makes it.
 void copyFile(bresk::FileWriter& disk, const fs::path& target, const fs::path& source,
               const CopyOptions& options) {
-    bresk::StagedFiles staged(disk);
+    bresk::StagedFiles staged(disk, {target.parent_path()});
     staged.stageCopy(target, source, options);
     staged.commit();
 }
@@ -189,7 +189,7 @@ TEST(StagedFiles, AFailedStagingReplacesNothing) {
     disk.fault = DiskFault::FlushFails;
     disk.hits = [](const fs::path&) { return false; };
     {
-        bresk::StagedFiles staged(disk);
+        bresk::StagedFiles staged(disk, {dir.path()});
         staged.stage(dir.path() / "a.mp3", "new a");
         disk.hits = [](const fs::path&) { return true; };
         EXPECT_THROW(staged.stageCopy(dir.path() / "b.mp3", dir.path() / "source.mp3", {}),
@@ -209,11 +209,11 @@ TEST(StagedFiles, AFailedRenameSaysWhichFilesAreNewAndWhichOld) {
         put(dir.path() / name, "old");
     }
     FaultyFileWriter disk;
-    bresk::StagedFiles staged(disk);
+    bresk::StagedFiles staged(disk, {dir.path()});
     for (const char* name : {"a.mp3", "b.mp3", "CNFG.TXT"}) {
         staged.stage(dir.path() / name, "new");
     }
-    disk.failOperation = disk.operations + 2;  // the second rename
+    disk.failRename = 2;
     try {
         staged.commit();
         FAIL() << "no error";

@@ -57,8 +57,8 @@ public:
         return RunRestore(backup, root(), services, observer);
     }
 
-    test::SimDevice device;
-    test::TempDir store;
+    test::SimDevice device{test::MemoryTempBase()};
+    test::TempDir store{test::MemoryTempBase()};
     test::FakePause pause;
     test::FixedClock clock{{2022, 11, 6, 9, 0, 0}};
     test::FaultyFileWriter writer;
@@ -154,6 +154,9 @@ TEST(Restore, ADamagedBackupChangesNothing) {
     }
 }
 
+// The operations of the restore of this test's backup.
+constexpr std::uint64_t kRestoreFaultPoints = 75;
+
 TEST(RestoreFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewWithABackupOfBefore) {
     test::DiskFiles after;
     const std::uint64_t tried =
@@ -165,26 +168,27 @@ TEST(RestoreFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewWithABackupO
             const std::uint64_t ahead = t.writer.operations;
             t.writer.failOperation = point.operation == 0 ? 0 : point.operation + ahead;
             const CommandResult result = t.run();
-            const test::RunCounts counts{
-                t.writer.operations - ahead,
-                t.writer.firstRename == 0 ? 0 : t.writer.firstRename - ahead};
             if (point.operation == 0) {
                 EXPECT_TRUE(result.ok()) << FailureReport(result);
                 after = test::FilesUnder(t.device.root("E"));
-                return counts;
+                return test::CountsOf(t.writer, ahead);
             }
-            const std::string what = "fault at " + std::to_string(point.operation);
-            EXPECT_FALSE(result.ok()) << what;
+            const std::string what = point.what();
+            if (result.ok()) {
+                test::ExpectOldOrNewFiles(test::FilesUnder(t.device.root("E")), before, after,
+                                          what);
+                return test::CountsOf(t.writer, ahead);
+            }
             test::ExpectOldOrNew(t.device.root("E"), before, after, point);
             const std::vector<DeviceBackupEntry> backups =
                 test::BackupsOf(t.store.path(), t.root());
             EXPECT_TRUE(!backups.empty() && backups.back().folder == restoredFrom) << what;
             if (backups.size() < 2) {
-                EXPECT_TRUE(result.filesUnchanged) << what << ": no change without a backup";
+                EXPECT_TRUE(point.changesNothing()) << what << ": no change without a backup";
             }
-            return counts;
+            return test::CountsOf(t.writer, ahead);
         });
-    EXPECT_GT(tried, 10u);
+    EXPECT_EQ(tried, kRestoreFaultPoints);
 }
 
 }  // namespace

@@ -215,9 +215,59 @@ TEST_F(CheckSaveTest, RefusesInOrder) {
     EXPECT_EQ(bresk::CheckSave(request, system), texts::kDeviceNotFound);
 }
 
-TEST_F(CheckSaveTest, ASourceThatCannotBeSizedIsAnError) {
+// A source deleted since it was chosen is not copied, so it needs no room;
+// and it replaces nothing, so a needed file it was chosen for must be on
+// the device already.
+TEST_F(CheckSaveTest, LeavesAVanishedSourceOutOfTheSpaceAndMissingFileChecks) {
+    request.schedule[1][bresk::kFileColumn] = "msg1.mp3";  // on the device
     fs::remove(pc.path() / "new.mp3");
-    EXPECT_THROW(bresk::CheckSave(request, system), bresk::DeviceIoError);
+    system.free[device.root()] = 69 + 200;
+    std::vector<bresk::SpaceFigures> seen;
+    EXPECT_EQ(
+        bresk::CheckSave(request, system, [&](const bresk::SpaceFigures& f) { seen.push_back(f); }),
+        std::nullopt);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].schedNeed, 0u);
+
+    request.schedule[1][bresk::kFileColumn] = "msg2.mp3";  // not on the device
+    EXPECT_EQ(bresk::CheckSave(request, system), texts::kMissingFiles)
+        << "msg2.mp3 would be missing: its source is gone";
+}
+
+TEST_F(CheckSaveTest, DropsTheSourcesThatVanishedEachNamedOnceInCopyOrder) {
+    const auto path = [&](const char* name) { return bresk::PathUtf8(pc.path() / name); };
+    std::ofstream(pc.path() / "test.mp3") << "t";
+    request.sources = {path("gone-msg.mp3"), "", path("gone-msg3.mp3"), path("test.mp3"),
+                       path("gone.bin")};
+    request.schedule = {row("msg1.mp3", path("gone-bell.mp3")), row("msg2.mp3", path("new.mp3")),
+                        row("msg3.mp3", path("gone-msg.mp3")),
+                        row("msg1.mp3", path("gone-bell.mp3"))};
+    bresk::SaveRequest kept = request;
+
+    EXPECT_EQ(bresk::DropVanishedSources(kept),
+              (std::vector<std::string>{path("gone-bell.mp3"), path("gone-msg.mp3"),
+                                        path("gone-msg3.mp3"), path("gone.bin")}));
+    EXPECT_EQ(kept.sources, (bresk::MessageSources{"", "", "", path("test.mp3"), ""}));
+    for (int r : {0, 2, 3}) {
+        EXPECT_EQ(kept.schedule[r][bresk::kSourceColumn], "") << r;
+    }
+    EXPECT_EQ(kept.schedule[1][bresk::kSourceColumn], path("new.mp3"));
+
+    // Rows without schedule storage are not copied, so not named.
+    request.scheduleStorageAvailable = false;
+    kept = request;
+    EXPECT_EQ(
+        bresk::DropVanishedSources(kept),
+        (std::vector<std::string>{path("gone-msg.mp3"), path("gone-msg3.mp3"), path("gone.bin")}));
+}
+
+TEST(VanishedSources, AreNamedOnePerLine) {
+    EXPECT_EQ(bresk::VanishedSourcesText({"C:\\a.mp3"}),
+              "Выбранный файл не найден (удалён или перемещён) и не будет скопирован в прибор:\r\n"
+              "C:\\a.mp3\r\nОстальное будет записано.");
+    EXPECT_EQ(bresk::VanishedSourcesText({"C:\\a.mp3", "D:\\b.mp3"}),
+              "Выбранные файлы не найдены (удалены или перемещены) и не будут скопированы в "
+              "прибор:\r\nC:\\a.mp3\r\nD:\\b.mp3\r\nОстальное будет записано.");
 }
 
 }  // namespace

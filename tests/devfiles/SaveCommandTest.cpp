@@ -25,6 +25,7 @@
 #include "schedule/DriveRoot.h"
 #include "tests/support/BackupChecks.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/FatPersistence.h"
 #include "tests/support/FaultPoints.h"
 #include "tests/support/FaultyFileWriter.h"
 #include "tests/support/LetterCase.h"
@@ -150,7 +151,8 @@ public:
         if (outcome.refusal) {
             return outcome;
         }
-        const CommandServices services{pause, clock, writer, PathUtf8(backups_.path())};
+        const CommandServices services{pause, clock, layer ? *layer : writer,
+                                       PathUtf8(backups_.path())};
         outcome.result = RunSave(
             request, [&] { return SettingsFileText(root(), controls, 7, request.schedule); },
             services, observer);
@@ -162,16 +164,17 @@ public:
         return outcome;
     }
 
-    test::SimDevice device;
-    test::TempDir pc;
+    test::SimDevice device{test::MemoryTempBase()};
+    test::TempDir pc{test::MemoryTempBase()};
     Files sources;
     SaveRequest request;
     SettingsControls controls;
     test::FakePause pause;
     test::FixedClock clock{{2023, 12, 31, 23, 59, 58}};
     test::FaultyFileWriter writer;
+    FileWriter* layer = nullptr;  // over writer, when set
     test::RecordingObserver observer;
-    test::TempDir backups_;
+    test::TempDir backups_{test::MemoryTempBase()};
     Files before;
     int ejections = 0;
 };
@@ -448,51 +451,82 @@ class SaveRun : public SaveCommandTest {
     void TestBody() override {}
 };
 
+// The operations of a save of this test's files: a change shows here in
+// review, and in the README.
+constexpr std::uint64_t kSaveFaultPoints = 149;
+
 TEST(SaveFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
     Files after;
     const std::uint64_t tried =
         test::TryEveryFaultPoint("the save", [&](const test::FaultPoint& point) {
             SaveRun run;
             run.writer.failOperation = point.operation;
-            const SaveCommandTest::Outcome outcome = run.save();
             const fs::path root = run.device.root("E");
+            const test::DiskImage image = test::ImageOf(root);
+            test::TracingFileWriter tracing(root, run.writer);
+            run.layer = &tracing;
+            const SaveCommandTest::Outcome outcome = run.save();
             if (point.operation == 0) {
                 EXPECT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
                 after = test::FilesUnder(root);
                 EXPECT_TRUE(sameFiles(after, run.savedFiles()));
+                test::ExpectNamedFilesDurableBeforeSettings(image, tracing.trace,
+                                                            test::kSettingsPath, "the save");
                 return test::CountsOf(run.writer);
             }
-            EXPECT_FALSE(outcome.result.failures.empty()) << "fault at " << point.operation;
-            EXPECT_FALSE(outcome.ejected) << "fault at " << point.operation;
-            EXPECT_EQ(outcome.result.filesUnchanged, point.beforeRenames())
-                << "fault at " << point.operation << ": " << FailureReport(outcome.result);
-            test::ExpectOldOrNew(root, run.before, after, point);
-            const std::string what = "fault at " + std::to_string(point.operation);
-            if (!test::ExpectWholeBackupOrNone(run.backups_.path(), run.root(), run.before, what)) {
-                EXPECT_TRUE(outcome.result.filesUnchanged)
-                    << what << ": no change without a backup";
+            const std::string what = point.what();
+            if (outcome.result.ok()) {
+                // A fault the save can go past: a folder not listed for
+                // leftovers, a look-up that finds nothing.
+                EXPECT_TRUE(outcome.ejected) << what;
+                EXPECT_TRUE(sameFiles(test::FilesUnder(root), after)) << what;
+                return test::CountsOf(run.writer);
             }
+            EXPECT_FALSE(outcome.ejected) << what;
+            EXPECT_EQ(FailureReport(outcome.result).find(kFilesUnchanged) != std::string::npos,
+                      point.changesNothing())
+                << what << ": " << FailureReport(outcome.result);
             EXPECT_TRUE(!fs::exists(root / "BRS_CNFG" / "DATATIME.TXT") ||
                         point.mayLeaveTheClockFile())
-                << "fault at " << point.operation;
+                << what;
+            test::ExpectOldOrNew(root, run.before, after, point);
+            if (!test::ExpectWholeBackupOrNone(run.backups_.path(), run.root(), run.before, what)) {
+                EXPECT_TRUE(point.changesNothing()) << what << ": no change without a backup";
+            }
             return test::CountsOf(run.writer);
         });
-    EXPECT_GT(tried, 30u);
+    EXPECT_EQ(tried, kSaveFaultPoints);
 }
 
 TEST(DeviceLock, IsHeldByOneCommandPerDeviceAtATime) {
-    std::unique_ptr<DeviceLock> first = TryLockDevice("E:\\");
-    ASSERT_TRUE(first);
-    EXPECT_FALSE(TryLockDevice("E:\\")) << "a second command on the same device";
-    EXPECT_FALSE(TryLockDevice("e:\\")) << "letter case makes no other device";
-    EXPECT_TRUE(TryLockDevice("F:\\")) << "another device";
+    test::TempDir e;
+    test::TempDir f;
+    std::error_code ec;
+    std::unique_ptr<DeviceLock> first = LockDevice(PathUtf8(e.path()), ec);
+    ASSERT_TRUE(first) << ec.message();
+    EXPECT_FALSE(LockDevice(PathUtf8(e.path()), ec)) << "a second command on the same device";
+    EXPECT_EQ(ec, std::errc::device_or_resource_busy);
+    EXPECT_EQ(DeviceLockFailure("E:\\", ec), kDeviceBusy);
+    EXPECT_TRUE(LockDevice(PathUtf8(f.path()), ec)) << "another device";
     first.reset();
-    EXPECT_TRUE(TryLockDevice("E:\\")) << "free again once the first has ended";
+    EXPECT_TRUE(LockDevice(PathUtf8(e.path()), ec)) << "free again once the first has ended";
+}
+
+TEST_F(SaveCommandTest, ALockThatCannotBeTakenRefusesTheSaveWithItsReason) {
+    writer.failOperation = 1;  // the lock
+    const Outcome outcome = save();
+    ASSERT_EQ(outcome.result.failures.size(), 1u);
+    EXPECT_EQ(outcome.result.failures[0],
+              "Не удалось занять прибор " + root() +
+                  " для записи (ошибка ввода-вывода: диск отключён или неисправен).");
+    EXPECT_TRUE(outcome.result.filesUnchanged);
+    EXPECT_TRUE(sameFiles(test::FilesUnder(device.root("E")), before));
 }
 
 TEST_F(SaveCommandTest, ASecondSaveOnTheSameDeviceIsRefusedAndChangesNothing) {
     {
-        const std::unique_ptr<DeviceLock> other = TryLockDevice(root());
+        std::error_code ec;
+        const std::unique_ptr<DeviceLock> other = LockDevice(root(), ec);
         ASSERT_TRUE(other);
         const Outcome outcome = save();
         ASSERT_EQ(outcome.refusal, std::nullopt);

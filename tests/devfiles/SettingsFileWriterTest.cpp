@@ -110,6 +110,53 @@ TEST_F(SettingsFileWriter, LeavesTheFileAloneWhenARowCannotBeWritten) {
     EXPECT_TRUE(actions.empty());
 }
 
+// A value holding what ends a setting or a line would put settings of its
+// own into the file; none reaches it, whatever path the value took.
+TEST_F(SettingsFileWriter, RefusesAValueTheDeviceWouldReadAsMoreSettings) {
+    struct Case {
+        std::string SettingsControls::*field;
+        const char* value;
+        const char* named;  // where the message says the value stands
+        const char* mark;
+    };
+    const Case cases[] = {
+        {&SettingsControls::tIPAddr, "10.0.0.1;DHCP=0", "В поле «IP-адрес»", "«;»"},
+        {&SettingsControls::tNetMask, "255.0.0.0\r\nDHCP=1", "В поле «Маска»", "перевод строки"},
+        {&SettingsControls::tGW, "10.0.0.1\n", "В поле «Шлюз»", "перевод строки"},
+        {&SettingsControls::tDNS1, "DHCP=1", "В поле «DNS-Сервер»", "«=»"},
+        {&SettingsControls::tIPAddr, "10.0.0.1\r", "В поле «IP-адрес»", "перевод строки"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file(), std::ios::binary) << "old";
+        SettingsControls values = controls();
+        values.*c.field = c.value;
+        try {
+            write(values, 0, {row("1.1.0.0.1")});
+            ADD_FAILURE() << c.value << " was written";
+        } catch (const SettingsFormatError& error) {
+            const std::string text = error.what();
+            EXPECT_TRUE(text.starts_with(std::string(c.named) + " есть " + c.mark)) << text;
+            EXPECT_TRUE(text.ends_with("CNFG.TXT не изменён.")) << text;
+        }
+        EXPECT_EQ(ReadTextFile(file()), "old") << c.value;
+    }
+    EXPECT_TRUE(actions.empty());
+
+    ScheduleRow entry = row("1.1.0.0.1");
+    entry[kNumberColumn] = "1;UsrMsg=0";
+    EXPECT_THROW(
+        {
+            try {
+                write(controls(), 0, {row("2.1.0.0.2"), entry});
+            } catch (const SettingsFormatError& error) {
+                EXPECT_TRUE(std::string(error.what()).starts_with("В записи 2 расписания есть «;»"))
+                    << error.what();
+                throw;
+            }
+        },
+        SettingsFormatError);
+}
+
 TEST_F(SettingsFileWriter, FailsWithoutTheSettingsFolderAndRunsNoAction) {
     std::filesystem::remove(dir.path() / "BRS_CNFG");
     EXPECT_THROW(write(controls(), 0, {row("1.1.0.0.1")}), DeviceIoError);

@@ -213,6 +213,29 @@ TEST(ScheduleEditors, AChosenSourceGoesToEveryEntryOfThatFile) {
     }
 }
 
+TEST(ScheduleEditors, AClearedSourceLeavesEveryEntryOfThatFile) {
+    const struct {
+        const char* what;
+        bool share;
+        Texts sources;
+    } cases[] = {
+        {"shared", true, {"", "", "C:\\b.mp3", ""}},
+        {"storage not available", false, {"", "C:\\a.mp3", "C:\\b.mp3", "C:\\a.mp3"}},
+    };
+    for (const auto& c : cases) {
+        ScheduleTable table = tableOf(4);
+        for (int r : {1, 2, 4}) {
+            table.setCell(r, kFileColumn, "msg3.mp3");
+            table.setCell(r, kSourceColumn, "C:\\a.mp3");
+        }
+        table.setCell(3, kFileColumn, "msg7.mp3");
+        table.setCell(3, kSourceColumn, "C:\\b.mp3");
+        table.setCurrentCell({1, kSourceColumn});
+        table.clearSource(c.share);
+        EXPECT_EQ(column(table, kSourceColumn), c.sources) << c.what;
+    }
+}
+
 TEST(ScheduleEditors, WriteNothingWithoutACurrentEntry) {
     ScheduleTable table = tableOf(2);
     const ScheduleTable before = table;
@@ -220,6 +243,7 @@ TEST(ScheduleEditors, WriteNothingWithoutACurrentEntry) {
     table.setStartTime({9, 0});
     table.chooseFile(5, true);
     table.acceptSource("C:\\a.mp3", true);
+    table.clearSource(true);
     for (int r = 1; r <= 2; ++r) {
         EXPECT_EQ(table.row(r), before.row(r));
     }

@@ -4,6 +4,7 @@
 // a file opener and a file chooser that record what they were asked.
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/AudioInspector.h"
 #include "device/DeviceIoError.h"
 #include "device/FactoryAudio.h"
 #include "device/FileChooser.h"
@@ -30,6 +32,7 @@ struct ShownDialog {
     std::string text;
     DialogKind kind;
     DialogButtons buttons;
+    std::string checkBox;  // the check box under the text, if any
 };
 
 class FakeDialogs : public MessageDialogs {
@@ -40,7 +43,7 @@ public:
 
     DialogAnswer show(const std::string& caption, const std::string& text, DialogKind kind,
                       DialogButtons buttons) override {
-        shown.push_back({caption, text, kind, buttons});
+        shown.push_back({caption, text, kind, buttons, {}});
         if (onShow) {
             onShow(shown.back());
         }
@@ -50,6 +53,15 @@ public:
             return answer;
         }
         return buttons == DialogButtons::Ok ? DialogAnswer::Ok : DialogAnswer::Closed;
+    }
+    bool tickCheckBoxes = false;  // how the user leaves each check box
+    DialogAnswer showWithCheckBox(const std::string& caption, const std::string& text,
+                                  DialogKind kind, DialogButtons buttons,
+                                  const std::string& checkBox, bool& ticked) override {
+        const DialogAnswer answer = show(caption, text, kind, buttons);
+        shown.back().checkBox = checkBox;
+        ticked = tickCheckBoxes;
+        return answer;
     }
     std::vector<std::string> texts() const {
         std::vector<std::string> result;
@@ -135,6 +147,28 @@ public:
     }
 };
 
+// Finds every existing file a factory message (MPEG-1 Layer III, 128
+// kbit/s, mono, 48 kHz), so that suites about other things may choose any
+// bytes as messages; the audio check's own suites use MpegInspector.
+class FactoryFormatInspector : public AudioInspector {
+public:
+    AudioFacts inspect(const std::filesystem::path& file) const override {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error)) {
+            return {.fault = AudioFault::Missing};
+        }
+        return {.bytes = std::filesystem::file_size(file, error),
+                .mpegVersion = 10,
+                .layer = 3,
+                .sampleRate = 48000,
+                .channels = 1,
+                .bitrateKbps = 128,
+                .id3v2Version = 3,
+                .frames = 1,
+                .seconds = 0.024};
+    }
+};
+
 // Every service fake but the system, bundled as the program hands them out.
 struct FakeServiceSet {
     ProgramServices services(SystemApi& system, const std::string& programPath,
@@ -162,8 +196,9 @@ struct FakeServiceSet {
     FakeChooser chooser;
     FakeItemChooser itemChooser;
     FaultyFileWriter files;
-    TempDir profiles;  // where the window unpacks profiles
-    TempDir backups;   // where the window's commands back up device files
+    FactoryFormatInspector audioInspector;  // the window's, apart from the services
+    TempDir profiles;                       // where the window unpacks profiles
+    TempDir backups;                        // where the window's commands back up device files
 };
 
 }  // namespace bresk::test

@@ -10,9 +10,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "device/DiskFileWriter.h"
+#include "tests/support/ForwardingFileWriter.h"
 
 namespace bresk::test {
 
@@ -24,7 +25,7 @@ enum class DiskFault {
     Corrupts,        // the disk silently stores a different first byte
 };
 
-class FaultyFileWriter : public FileWriter {
+class FaultyFileWriter : public ForwardingFileWriter {
 public:
     DiskFault fault = DiskFault::None;
     std::uint64_t bytesLeft = 0;
@@ -32,8 +33,9 @@ public:
     // Runs before each file is created, e.g. to pull the device out.
     std::function<void(const std::filesystem::path&)> onCreate;
     std::vector<std::filesystem::path> created;
-    // Operations so far: create, write, flush, open and read for the
-    // read-back, rename, remove, folder sync, each one.
+    // Operations so far: create, write, flush, open and read (for the
+    // read-back or plainly), rename, remove, file and folder flush, folder
+    // creation, listing, look-up and lock, each one.
     std::uint64_t operations = 0;
     // The operation that fails (counted from 1), 0 for none.
     std::uint64_t failOperation = 0;
@@ -43,6 +45,11 @@ public:
     int takenNames = 0;
     // The number of the first rename, 0 before it.
     std::uint64_t firstRename = 0;
+    // The rename that fails, counted from 1 among the renames; 0 for none.
+    int failRename = 0;
+    int renames = 0;
+    // Each rename's operation number and target.
+    std::vector<std::pair<std::uint64_t, std::filesystem::path>> renamedAt;
 
     std::unique_ptr<WrittenFile> createNew(const std::filesystem::path& path,
                                            std::error_code& error) override {
@@ -60,37 +67,83 @@ public:
             error = std::make_error_code(std::errc::read_only_file_system);
             return nullptr;
         }
-        std::unique_ptr<WrittenFile> file = disk_.createNew(path, error);
+        std::unique_ptr<WrittenFile> file = ForwardingFileWriter::createNew(path, error);
         if (!file) {
             return nullptr;
         }
         return std::make_unique<FaultyFile>(*this, std::move(file),
                                             struck ? fault : DiskFault::None, bytesLeft);
     }
-    std::unique_ptr<ReadBackFile> openReadBack(const std::filesystem::path& path,
+    std::unique_ptr<ReadableFile> openReadBack(const std::filesystem::path& path,
                                                std::error_code& error) override {
-        if (next()) {
-            error = std::make_error_code(std::errc::io_error);
-            return nullptr;
-        }
-        std::unique_ptr<ReadBackFile> file = disk_.openReadBack(path, error);
-        return file ? std::make_unique<FaultyReadBack>(*this, std::move(file)) : nullptr;
+        return opened(ForwardingFileWriter::openReadBack(path, error), error);
+    }
+    std::unique_ptr<ReadableFile> openRead(const std::filesystem::path& path,
+                                           std::error_code& error) override {
+        return opened(ForwardingFileWriter::openRead(path, error), error);
     }
     std::error_code rename(const std::filesystem::path& from,
                            const std::filesystem::path& to) override {
-        const bool failing = next();
+        const bool failing = next() || ++renames == failRename;
         firstRename = firstRename == 0 ? operations : firstRename;
+        renamedAt.emplace_back(operations, to);
         return failing ? std::make_error_code(std::errc::device_or_resource_busy)
-                       : disk_.rename(from, to);
+                       : ForwardingFileWriter::rename(from, to);
     }
     std::error_code remove(const std::filesystem::path& path) override {
-        return next() ? std::make_error_code(std::errc::io_error) : disk_.remove(path);
+        return next() ? ioError() : ForwardingFileWriter::remove(path);
+    }
+    std::error_code syncFile(const std::filesystem::path& path) override {
+        // The layer lets go of the file a rename replaced even when this fails.
+        const bool failing = next();
+        const std::error_code ec = ForwardingFileWriter::syncFile(path);
+        return failing ? ioError() : ec;
     }
     std::error_code syncFolder(const std::filesystem::path& folder) override {
-        return next() ? std::make_error_code(std::errc::io_error) : disk_.syncFolder(folder);
+        return next() ? ioError() : ForwardingFileWriter::syncFolder(folder);
+    }
+    std::error_code createFolder(const std::filesystem::path& path) override {
+        return next() ? ioError() : ForwardingFileWriter::createFolder(path);
+    }
+    std::vector<FolderEntry> list(const std::filesystem::path& folder,
+                                  std::error_code& error) override {
+        if (next()) {
+            error = ioError();
+            return {};
+        }
+        return ForwardingFileWriter::list(folder, error);
+    }
+    std::filesystem::file_type status(const std::filesystem::path& path,
+                                      std::error_code& error) override {
+        if (next()) {
+            error = ioError();
+            return std::filesystem::file_type::none;
+        }
+        return ForwardingFileWriter::status(path, error);
+    }
+    std::unique_ptr<DeviceLock> lockDevice(const std::string& deviceRoot,
+                                           std::error_code& error) override {
+        if (next()) {
+            error = ioError();
+            return nullptr;
+        }
+        return ForwardingFileWriter::lockDevice(deviceRoot, error);
     }
 
 private:
+    static std::error_code ioError() { return std::make_error_code(std::errc::io_error); }
+
+    // Counts the opening of a file to read, which fails with error when it
+    // is the one to fail.
+    std::unique_ptr<ReadableFile> opened(std::unique_ptr<ReadableFile> file,
+                                         std::error_code& error) {
+        if (next()) {
+            error = ioError();
+            return nullptr;
+        }
+        return file ? std::make_unique<FaultyReadBack>(*this, std::move(file)) : nullptr;
+    }
+
     // Counts an operation; true when it is the one to fail.
     bool next() {
         ++operations;
@@ -138,9 +191,9 @@ private:
         bool corrupted_ = false;
     };
 
-    class FaultyReadBack : public ReadBackFile {
+    class FaultyReadBack : public ReadableFile {
     public:
-        FaultyReadBack(FaultyFileWriter& owner, std::unique_ptr<ReadBackFile> file)
+        FaultyReadBack(FaultyFileWriter& owner, std::unique_ptr<ReadableFile> file)
             : owner_(owner), file_(std::move(file)) {}
         std::optional<std::size_t> read(char* buffer, std::size_t size) override {
             if (owner_.next()) {
@@ -151,10 +204,8 @@ private:
 
     private:
         FaultyFileWriter& owner_;
-        std::unique_ptr<ReadBackFile> file_;
+        std::unique_ptr<ReadableFile> file_;
     };
-
-    DiskFileWriter disk_;
 };
 
 }  // namespace bresk::test

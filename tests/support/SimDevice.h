@@ -19,7 +19,10 @@ namespace bresk::test {
 
 class SimDevice {
 public:
-    SimDevice() {
+    // base: where its temporary folder goes (MemoryTempBase() for tests
+    // that write the device very often).
+    explicit SimDevice(const std::filesystem::path& base = std::filesystem::temp_directory_path())
+        : dir_(base) {
         makeDevice();
         makeSdCard();
         makeOtherFlashDisk();

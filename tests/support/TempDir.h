@@ -13,9 +13,14 @@ namespace bresk::test {
 // for tests that write device files hundreds of times, since every device
 // file write is flushed to the disk.
 inline std::filesystem::path MemoryTempBase() {
+#ifdef _WIN32
+    // Wine would take "/dev/shm" for a folder of the current drive.
+    return std::filesystem::temp_directory_path();
+#else
     std::error_code ec;
     return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
                                                          : std::filesystem::temp_directory_path();
+#endif
 }
 
 class TempDir {

@@ -103,7 +103,10 @@ TEST_F(Accessibility, ButtonsWithoutATextAreToldApart) {
     }
 }
 
-TEST_F(Accessibility, GridCellsAndTheirEditorsAreNamedByColumnAndEntry) {
+// A screen reader speaks a cell's name as the cell is reached: the value,
+// as it is said. The column comes from the table's headers, and column and
+// entry from the description; an editor is named by column and entry.
+TEST_F(Accessibility, GridCellsAreNamedByTheirValueAndDescribedByColumnAndEntry) {
     form().show();
     auto* grid = control<SheduleGrid>("gridShedule");
     control<QToolButton>("bAddShedule")->click();
@@ -113,24 +116,31 @@ TEST_F(Accessibility, GridCellsAndTheirEditorsAreNamedByColumnAndEntry) {
     ASSERT_NE(table->tableInterface(), nullptr);
     struct Case {
         int column;
-        const char* name;
         const char* value;
+        const char* header;
+        const char* where;
     };
     const Case cases[] = {
-        {bresk::kNumberColumn, "Номер, запись 2", "2"},
-        {bresk::kMondayColumn, "Понедельник, запись 2", "да"},
-        {bresk::kSundayColumn, "Воскресенье, запись 2", "нет"},
-        {bresk::kStartColumn, "Начало, запись 2", "06:00"},
-        {bresk::kFileColumn, "Файл, запись 2", "msg2.mp3"},
-        {bresk::kFilePlayColumn, "Прослушать файл, запись 2", ""},
-        {bresk::kSourceColumn, "Файл источника для копирования, запись 2", ""},
-        {bresk::kSourcePlayColumn, "Прослушать выбранный файл, запись 2", ""},
+        {bresk::kNumberColumn, "2", "Номер", "Номер, запись 2"},
+        {bresk::kMondayColumn, "да", "Понедельник", "Понедельник, запись 2"},
+        {bresk::kSundayColumn, "нет", "Воскресенье", "Воскресенье, запись 2"},
+        {bresk::kStartColumn, "06:00", "Начало", "Начало, запись 2"},
+        {bresk::kFileColumn, "msg2.mp3", "Файл", "Файл, запись 2"},
+        {bresk::kFilePlayColumn, "Прослушать файл", "Прослушать файл", "Прослушать файл, запись 2"},
+        {bresk::kSourceColumn, "", "Файл источника для копирования",
+         "Файл источника для копирования, запись 2"},
+        {bresk::kSourcePlayColumn, "Прослушать выбранный файл", "Прослушать выбранный файл",
+         "Прослушать выбранный файл, запись 2"},
     };
     for (const Case& c : cases) {
         QAccessibleInterface* cell = table->tableInterface()->cellAt(1, c.column);
         ASSERT_NE(cell, nullptr) << c.column;
-        EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), c.name);
-        EXPECT_EQ(cell->text(QAccessible::Description).toStdString(), c.value) << c.name;
+        EXPECT_EQ(cell->text(QAccessible::Name).toStdString(), c.value) << c.where;
+        EXPECT_EQ(cell->text(QAccessible::Description).toStdString(), c.where);
+        const QList<QAccessibleInterface*> headers =
+            cell->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(headers.size(), 1) << c.where;
+        EXPECT_EQ(headers[0]->text(QAccessible::Name).toStdString(), c.header);
     }
     grid->edit(grid->model()->index(1, bresk::kFileColumn));
     EXPECT_EQ(spokenName(control<QComboBox>("cbFn")), "Файл, запись 2");

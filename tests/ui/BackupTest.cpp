@@ -37,7 +37,8 @@ protected:
 
     // The window as the program shows it at its start.
     void start() {
-        form = std::make_unique<TForm1>(services(sim.system(), "/opt/bresk/bresk5"));
+        form =
+            std::make_unique<TForm1>(services(sim.system(), "/opt/bresk/bresk5"), audioInspector);
         form->setDeviceRoot(sim.system().driveString("E"));
         finished = std::make_unique<QSignalSpy>(form.get(), &TForm1::commandFinished);
         ends = std::make_unique<QSignalSpy>(form.get(), &TForm1::programEndRequested);

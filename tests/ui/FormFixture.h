@@ -35,7 +35,8 @@ protected:
     // The window, made on first use for the device disk.
     TForm1& form() {
         if (!form_) {
-            form_ = std::make_unique<TForm1>(services(PathUtf8(pc.path() / "bresk5"), ""));
+            form_ = std::make_unique<TForm1>(services(PathUtf8(pc.path() / "bresk5"), ""),
+                                             audioInspector);
             form_->setDeviceRoot(device.root());
         }
         return *form_;

@@ -437,7 +437,7 @@ TEST(FormCaption, ShowsTheBuildsVersionOrThatOfTheArgument) {
     };
     for (const Case& c : cases) {
         bresk::test::FakeProgramServices fakes;
-        TForm1 window(fakes.services(plain, c.argument));
+        TForm1 window(fakes.services(plain, c.argument), fakes.audioInspector);
         EXPECT_EQ(window.windowTitle().toStdString(), c.caption) << c.argument;
     }
 }

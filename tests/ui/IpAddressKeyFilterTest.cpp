@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "ui/IpAddressKeyFilter.h"
@@ -115,4 +116,42 @@ TEST(IpAddressKeyFilter, NeverRefusesBackspace) {
 TEST(IpAddressKeyFilter, ToleratesASelectionBeyondTheText) {
     EXPECT_EQ(FilterIpAddressKey("tIPAddr", "12", 5, 7, '3'), '3');
     EXPECT_EQ(FilterIpAddressKey("tIPAddr", "12", 1, 40, '.'), '.');
+}
+
+// A paste or a drop is typed key by key into the selection, or refused
+// whole: nothing goes in that typing could not have put there.
+TEST(IpAddressKeyFilter, TakesPastedTextAsTypedOrRefusesItWhole) {
+    struct Paste {
+        const char* edit;
+        const char* initial;
+        int selStart;
+        int selLength;
+        const char* pasted;
+        std::optional<std::string> inserted;
+    };
+    const Paste cases[] = {
+        {"tIPAddr", "", 0, 0, "192.168.0.10", "192.168.0.10"},
+        {"tIPAddr", "", 0, 0, "192.168.0.10\r\n", "192.168.0.10"},
+        {"tGW", "", 0, 0, "  10,0,0,1\n", "10.0.0.1"},
+        {"tIPAddr", "", 0, 0, "10.0.0.1;DHCP=0", std::nullopt},
+        {"tDNS1", "", 0, 0, "10.0.0.1\r\nDHCP=0", std::nullopt},
+        {"tNetMask", "", 0, 0, "255.255.255.0\nGW=1.1.1.1", std::nullopt},
+        {"tIPAddr", "", 0, 0, "224.0.0.1", std::nullopt},
+        {"tNetMask", "", 0, 0, "255.255.255.0", "255.255.255.0"},
+        {"tIPAddr", "10.0.0.1", 8, 0, ".5", std::nullopt},
+        {"tIPAddr", "10.0.0.1", 0, 8, "172.16.0.1", "172.16.0.1"},
+        {"tGW", "10.1", 0, 2, "9", "9"},
+        {"tIPAddr", "10.", 3, 0, "0.0.1", "0.0.1"},
+        {"tIPAddr", "10.", 3, 0, "0.0.1.1", std::nullopt},
+        {"tIPAddr", "", 0, 0, "1\b2", std::nullopt},
+        {"tIPAddr", "", 0, 0, "10.0.0.1\t", "10.0.0.1"},
+        {"tIPAddr", "", 0, 0, "10.0. 0.1", std::nullopt},
+        {"tIPAddr", "", 0, 0, "１０", std::nullopt},
+        {"tIPAddr", "1", 1, 0, "\r\n", ""},
+    };
+    for (const Paste& c : cases) {
+        EXPECT_EQ(bresk::FilterIpAddressText(c.edit, c.initial, c.selStart, c.selLength, c.pasted),
+                  c.inserted)
+            << c.edit << " \"" << c.initial << "\" pasted \"" << c.pasted << "\"";
+    }
 }

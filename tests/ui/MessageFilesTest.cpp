@@ -1,12 +1,16 @@
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
 #include <set>
 
 #include "device/DeviceIoError.h"
 #include "tests/support/LetterCase.h"
 #include "tests/ui/FormFixture.h"
+#include "tests/ui/RealKeys.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FontColor.h"
 #include "ui/PlayButton.h"
@@ -108,7 +112,7 @@ TEST_F(MessageFiles, ShowingTheWindowMarksMissingDeviceFilesRed) {
         for (const char* folder : c.folders) {
             fs::create_directories(disk.path() / folder);
         }
-        TForm1 window(services("", ""));
+        TForm1 window(services("", ""), audioInspector);
         window.setDeviceRoot(disk.root());
         window.show();
         for (const char* name : kSlotLabels) {
@@ -262,6 +266,38 @@ TEST_F(MessageFiles, EditorColoursFollowTheChosenFileAndTheFocus) {
     sendFocus(empty, QEvent::FocusIn);
     sendFocus(empty, QEvent::FocusOut);
     EXPECT_EQ(empty->textColor(), kPink);
+}
+
+// A choice is undone by Delete or Backspace in the editor, or by the item of
+// its context menu; the editor then names no file.
+TEST_F(MessageFiles, AChosenFileIsClearedByKeyOrContextMenu) {
+    const fs::path file = writeFile(pc.path() / "a.mp3");
+    form().show();
+    for (const char* name :
+         {"fneUserMsg", "fneUserMsg1", "fneUserMsg2", "fneTestMsg", "fneFirmWare"}) {
+        auto* editor = control<FileNameEdit>(name);
+        for (const bresk::test::RealKey* key : {&bresk::test::kDelete, &bresk::test::kBackspace}) {
+            choose(name, file);
+            editor->lineEdit()->setFocus();
+            bresk::test::pressRealKey(editor->lineEdit(), *key);
+            EXPECT_EQ(editor->fileName(), "") << name << " " << key->name;
+        }
+        choose(name, file);
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                    editor->lineEdit()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(editor->lineEdit(), &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << name;
+        QAction* clear = nullptr;
+        for (QAction* action : menu->actions()) {
+            clear = action->text() == "Отменить выбор файла" ? action : clear;
+        }
+        ASSERT_NE(clear, nullptr) << name;
+        EXPECT_TRUE(clear->isEnabled());
+        clear->trigger();
+        menu->close();
+        EXPECT_EQ(editor->fileName(), "") << name << " context menu";
+    }
 }
 
 TEST_F(MessageFiles, AHandlerErrorUndoesTheWaitStateAndIsShown) {

@@ -1,5 +1,11 @@
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
 #include "tests/ui/FormFixture.h"
@@ -79,7 +85,93 @@ TEST_F(Network, EditingKeysAndShortcutsPassUnchecked) {
 
     QApplication::clipboard()->setText("300.x");
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text(), "7300.x") << "pasted text is not checked";
+    EXPECT_EQ(edit->text(), "7") << "a paste typing could not give is refused whole";
+}
+
+namespace {
+
+// Every way text reaches an edit other than a typed key: the paste
+// shortcuts, the context menu's paste, a drop and an input method's commit.
+enum class PasteWay { CtrlV, ShiftInsert, ContextMenu, Drop, InputMethod };
+
+void pasteInto(QLineEdit* edit, const QString& text, PasteWay way) {
+    QApplication::clipboard()->setText(text);
+    switch (way) {
+        case PasteWay::CtrlV:
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case PasteWay::ShiftInsert:
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case PasteWay::ContextMenu: {
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                        edit->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(edit, &menuEvent);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* paste = nullptr;
+            for (QAction* action : menu->actions()) {
+                paste = action->text().startsWith(QLineEdit::tr("&Paste")) ? action : paste;
+            }
+            ASSERT_NE(paste, nullptr);
+            paste->trigger();
+            menu->close();
+            break;
+        }
+        case PasteWay::Drop: {
+            QMimeData data;
+            data.setText(text);
+            // At the end of the text, where the caret of the other ways is;
+            // as a drag brings it, entering first.
+            const QPoint end(edit->width() - 2, edit->height() / 2);
+            QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+            QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &drop);
+            break;
+        }
+        case PasteWay::InputMethod: {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(edit, &commit);
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(Network, PastedAndDroppedTextGoesThroughTheFilterWhole) {
+    struct Paste {
+        const char* edit;
+        const char* pasted;
+        const char* expected;
+    };
+    const Paste cases[] = {
+        {"tIPAddr", "10.0.0.1;DHCP=0", ""},
+        {"tIPAddr", "10.0.0.1", "10.0.0.1"},
+        {"tIPAddr", "10.0.0.1\r\n", "10.0.0.1"},
+        {"tNetMask", "255.255.255.0\nGW=1.1.1.1", ""},
+        {"tNetMask", "255.255.255.0\n", "255.255.255.0"},
+        {"tGW", "192.168.0.1\r\nDNS1=8.8.8.8", ""},
+        {"tGW", "192,168,0,1", "192.168.0.1"},
+        {"tDNS1", "8.8.8.8\rDHCP=1", ""},
+        {"tDNS1", "224.0.0.1", ""},
+        {"tDNS1", "8.8.4.4", "8.8.4.4"},
+    };
+    const PasteWay ways[] = {PasteWay::CtrlV, PasteWay::ShiftInsert, PasteWay::ContextMenu,
+                             PasteWay::Drop, PasteWay::InputMethod};
+    form().show();
+    for (const PasteWay way : ways) {
+        for (const Paste& c : cases) {
+            auto* edit = control<QLineEdit>(c.edit);
+            edit->clear();
+            edit->setFocus();
+            pasteInto(edit, QString::fromUtf8(c.pasted), way);
+            EXPECT_EQ(edit->text().toStdString(), c.expected)
+                << c.edit << " pasted \"" << c.pasted << "\" way " << static_cast<int>(way);
+        }
+    }
 }
 
 TEST_F(Network, RealTabKeysMoveFromEditToEdit) {

@@ -43,7 +43,8 @@ public:
         if (!settings.empty()) {
             writeFile(device("BRS_CNFG/CNFG.TXT"), settings);
         }
-        form = std::make_unique<TForm1>(services(sim.system(), "/opt/bresk/bresk5"));
+        form =
+            std::make_unique<TForm1>(services(sim.system(), "/opt/bresk/bresk5"), audioInspector);
         form->setDeviceRoot(sim.system().driveString("E"));
         finished = std::make_unique<QSignalSpy>(form.get(), &TForm1::commandFinished);
         ends = std::make_unique<QSignalSpy>(form.get(), &TForm1::programEndRequested);

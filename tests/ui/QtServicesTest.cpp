@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include "tests/support/QtApplication.h"
 #include "tests/ui/RealKeys.h"
@@ -96,6 +98,9 @@ TEST(QtMessageDialogs, ButtonsReadInRussian) {
         {DialogButtons::YesNo,
          {{QMessageBox::Yes, "Да"}, {QMessageBox::No, "Нет"}},
          QMessageBox::Yes},
+        {DialogButtons::YesNoDefaultNo,
+         {{QMessageBox::Yes, "Да"}, {QMessageBox::No, "Нет"}},
+         QMessageBox::No},
     };
     for (const Case& c : cases) {
         auto box = bresk::QtMessageDialogs::makeBox(" ", "Текст", DialogKind::Information,
@@ -107,6 +112,30 @@ TEST(QtMessageDialogs, ButtonsReadInRussian) {
         }
         ASSERT_NE(box->defaultButton(), nullptr);
         EXPECT_EQ(box->standardButton(box->defaultButton()), c.byDefault);
+    }
+}
+
+// The box a user may turn off: its check box, and whether it was ticked.
+TEST(QtMessageDialogs, ABoxWithACheckBoxTellsWhetherItWasTicked) {
+    bresk::test::qtApplication();
+    for (const bool tick : {false, true}) {
+        QString shownCheckBox;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(box->checkBox(), nullptr);
+            shownCheckBox = box->checkBox()->text();
+            EXPECT_FALSE(box->checkBox()->isChecked()) << "unticked at first";
+            box->checkBox()->setChecked(tick);
+            box->button(QMessageBox::Ok)->click();
+        });
+        bool ticked = !tick;
+        bresk::QtMessageDialogs dialogs;
+        EXPECT_EQ(dialogs.showWithCheckBox("Бреск 5", "Заметка", DialogKind::Information,
+                                           DialogButtons::Ok, "Больше не показывать", ticked),
+                  bresk::DialogAnswer::Ok);
+        EXPECT_EQ(ticked, tick);
+        EXPECT_EQ(shownCheckBox.toStdString(), "Больше не показывать");
     }
 }
 

@@ -53,7 +53,7 @@ protected:
 
     TForm1& form() {
         if (!form_) {
-            form_ = std::make_unique<TForm1>(services(sim.system(), programPath()));
+            form_ = std::make_unique<TForm1>(services(sim.system(), programPath()), audioInspector);
             form_->setDeviceRoot(root());
             endRequests = std::make_unique<QSignalSpy>(form_.get(), &TForm1::programEndRequested);
         }
@@ -333,7 +333,7 @@ TEST_F(ReadSettings, ADeviceFileThatCannotBeReadIsReportedAndEndsNothing) {
         fs::remove(device.root("E") / c.folder);
         fs::create_directories(device.root("E") / c.folder);
         dialogs.shown.clear();
-        TForm1 window(services(device.system(), programPath()));
+        TForm1 window(services(device.system(), programPath()), audioInspector);
         window.setDeviceRoot(device.system().driveString("E"));
         QSignalSpy ends(&window, &TForm1::programEndRequested);
         window.show();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -23,16 +24,20 @@
 #include <vector>
 
 #include "devfiles/CommandTexts.h"
+#include "devfiles/SaveChecks.h"
 #include "devfiles/SettingsFile.h"
 #include "device/ClockFile.h"
+#include "device/CommitRecord.h"
 #include "device/DeviceEjection.h"
 #include "device/DevicePath.h"
+#include "device/Sha256.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/SimDevice.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/CommandEnd.h"
+#include "tests/ui/RealKeys.h"
 #include "ui/FileNameEdit.h"
 #include "ui/FontColor.h"
 #include "ui/RadioGroup.h"
@@ -47,6 +52,7 @@ namespace texts = bresk::texts;
 
 namespace {
 
+using bresk::test::pressRealKey;
 using bresk::test::readFile;
 using bresk::test::writeFile;
 
@@ -78,7 +84,8 @@ protected:
     // forgotten.
     TForm1& form() {
         if (!form_) {
-            form_ = std::make_unique<TForm1>(services(sim.system(), "/opt/bresk/bresk5"));
+            form_ = std::make_unique<TForm1>(services(sim.system(), "/opt/bresk/bresk5"),
+                                             audioInspector);
             form_->setDeviceRoot(sim.system().driveString("E"));
             finished = std::make_unique<QSignalSpy>(form_.get(), &TForm1::commandFinished);
             ends = std::make_unique<QSignalSpy>(form_.get(), &TForm1::programEndRequested);
@@ -183,55 +190,134 @@ TEST_F(SaveCommand, WritesTheSettingsTheFilesAndTheClockThenEjectsAndEnds) {
         << "the message labels are coloured again after the copies";
 }
 
-// A message source chosen and then removed: gone before the click, the
-// check cannot size it; gone while the question is open, its copy fails
-// and no device file is replaced. Either way nothing is written, a box
-// names the source, and the device is neither given its clock nor ejected.
-class SourceGone : public SaveCommand, public ::testing::WithParamInterface<bool> {};
+// A save cut short by a pulled cable left its record and a staged message;
+// the device is attached again and saved: the earlier writing is finished
+// first and the user told so, then the save goes on as usual.
+TEST_F(SaveCommand, FinishesAnEarlierSaveCutShortAndSaysSoBeforeItsOwn) {
+    const std::string cut = "сообщение прерванной записи";
+    writeFile(device("BRS_MSG/~BRS0A01.$$$"), cut);
+    writeFile(device("~BRS0A02.REC"),
+              bresk::CommitRecordText({{{"~BRS0A01.$$$", "BRS_MSG\\msg3.mp3", cut.size(),
+                                         bresk::HexDigest(bresk::Sha256Of(cut)), true}},
+                                       false}));
+    form();
+    dialogs.answers = {DialogAnswer::Yes};
 
-TEST_P(SourceGone, IsNamedInABoxAndTheDeviceStaysAttached) {
-    const bool atTheQuestion = GetParam();
+    clickSave();
+    waitForTheEnd();
+
+    ASSERT_EQ(dialogs.shown.size(), 2u) << dialogs.shown.back().text;
+    EXPECT_EQ(dialogs.shown[1].kind, DialogKind::Warning);
+    EXPECT_NE(dialogs.shown[1].text.find("Прошлая запись в прибор была прервана (отключён кабель "
+                                         "или питание) и теперь завершена."),
+              std::string::npos)
+        << dialogs.shown[1].text;
+    EXPECT_EQ(readFile(device("BRS_MSG/msg3.mp3")), cut);
+    EXPECT_FALSE(fs::exists(device("~BRS0A02.REC")));
+    EXPECT_EQ(readFile(device("BRS_CNFG/CNFG.TXT")),
+              std::string(kSavedSettings).substr(0, std::string(kSavedSettings).rfind("Event=3")));
+    EXPECT_EQ(sim.system().ejectedDrives(), std::vector<std::string>{"E"});
+}
+
+// An address that would put a setting of its own into the settings file,
+// however it got into the edit, stops the save as a failed write does: the
+// box names the field and the device is left as it was.
+TEST_F(SaveCommand, AnAddressThatWouldBreakItsLineIsNotWritten) {
+    const std::string settings = readFile(device("BRS_CNFG/CNFG.TXT"));
+    form();
+    control<QLineEdit>("tGW")->setText("192.168.1.1\r\nDHCP=1");
+    dialogs.answers = {DialogAnswer::Yes};
+
+    clickSave();
+    waitForTheEnd();
+    expectWindowInUse();
+
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    const bresk::test::ShownDialog& box = dialogs.shown[1];
+    EXPECT_EQ(box.kind, DialogKind::Error);
+    EXPECT_NE(box.text.find("В поле «Шлюз» есть перевод строки"), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("Файлы прибора не изменены."), std::string::npos) << box.text;
+    EXPECT_EQ(readFile(device("BRS_CNFG/CNFG.TXT")), settings);
+    EXPECT_FALSE(fs::exists(device("BRS_CNFG/DATATIME.TXT")));
+    EXPECT_TRUE(sim.system().ejectedDrives().empty());
+}
+
+// A message source chosen in inputs mode, its row then disabled by factory
+// mode and the file deleted on the PC: the save names it once, copies the
+// rest and ends as usual.
+TEST_F(SaveCommand, ASourceGoneBeforeTheClickIsNamedOnceAndTheRestSaved) {
+    const std::string msg2 = readFile(device("BRS_MSG/msg2.mp3"));
+    form();
+    choose("fneUserMsg", pcFile("msg.mp3", "новое"));
+    const std::string gone = pcFile("пропавший.mp3", "x");
+    choose("fneUserMsg1", gone);
+    control<RadioGroup>("rgAlarmMsg")->setItemIndex(0);
+    ASSERT_FALSE(control<QWidget>("fneUserMsg1")->isEnabled());
+    fs::remove(bresk::Utf8Path(gone));
+    dialogs.answers = {DialogAnswer::Ok, DialogAnswer::Yes};
+
+    clickSave();
+    waitForTheEnd();
+
+    ASSERT_EQ(dialogs.shown.size(), 2u) << dialogs.shown.back().text;
+    EXPECT_EQ(dialogs.shown[0].text, bresk::VanishedSourcesText({gone}));
+    EXPECT_EQ(dialogs.shown[0].kind, DialogKind::Warning);
+    EXPECT_EQ(dialogs.shown[1].text, texts::kSaveQuestion);
+    EXPECT_EQ(readFile(device("BRS_MSG/msg.mp3")), "новое");
+    EXPECT_EQ(readFile(device("BRS_MSG/msg2.mp3")), msg2);
+    EXPECT_EQ(readFile(device("BRS_CNFG/DATATIME.TXT")), kClockFile);
+    EXPECT_EQ(sim.system().ejectedDrives(), std::vector<std::string>{"E"});
+    EXPECT_EQ(ends->count(), 1) << "the program ends";
+}
+
+// A message source removed while the question is open: its copy fails, no
+// device file is replaced, a box names the source, and the device is
+// neither given its clock nor ejected.
+TEST_F(SaveCommand, ASourceGoneAtTheQuestionIsNamedAndTheDeviceStaysAttached) {
     const std::string original = readFile(device("BRS_CNFG/CNFG.TXT"));
     form();
     choose("fneUserMsg", pcFile("msg.mp3", "новое"));
     const std::string gone = pcFile("пропавший.mp3", "x");
     choose("fneUserMsg1", gone);
     dialogs.answers = {DialogAnswer::Yes};
-    if (atTheQuestion) {
-        dialogs.onShow = [&](const bresk::test::ShownDialog& shown) {
-            if (shown.kind == DialogKind::Confirmation) {
-                fs::remove(bresk::Utf8Path(gone));
-            }
-        };
-    } else {
-        fs::remove(bresk::Utf8Path(gone));
-    }
+    dialogs.onShow = [&](const bresk::test::ShownDialog& shown) {
+        if (shown.kind == DialogKind::Confirmation) {
+            fs::remove(bresk::Utf8Path(gone));
+        }
+    };
 
     clickSave();
-    if (atTheQuestion) {
-        waitForTheEnd();
-        expectWindowInUse();
-    }
+    waitForTheEnd();
+    expectWindowInUse();
 
-    ASSERT_FALSE(dialogs.shown.empty());
+    ASSERT_EQ(dialogs.shown.size(), 2u);
     const bresk::test::ShownDialog& box = dialogs.shown.back();
     EXPECT_EQ(box.kind, DialogKind::Error);
     EXPECT_EQ(box.buttons, DialogButtons::Ok);
     EXPECT_EQ(box.caption, "Бреск 5");
     EXPECT_NE(box.text.find("пропавший.mp3"), std::string::npos) << box.text;
-    EXPECT_EQ(dialogs.shown.size(), atTheQuestion ? 2u : 1u) << "the question only with a source";
     EXPECT_NE(readFile(device("BRS_MSG/msg.mp3")), "новое");
-    EXPECT_EQ(box.text.find("Файлы прибора не изменены.") != std::string::npos, atTheQuestion)
-        << box.text;
+    EXPECT_NE(box.text.find("Файлы прибора не изменены."), std::string::npos) << box.text;
     EXPECT_EQ(readFile(device("BRS_CNFG/CNFG.TXT")), original) << "read and written alike";
     EXPECT_FALSE(fs::exists(device("BRS_CNFG/DATATIME.TXT")));
     EXPECT_TRUE(sim.system().ejectedDrives().empty());
-    EXPECT_TRUE(form().isEnabled());
-    EXPECT_FALSE(control<QWidget>("Panel1")->isVisible());
-    EXPECT_EQ(ends->count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(BeforeTheClickOrAtTheQuestion, SourceGone, ::testing::Bool());
+// A chosen source emptied again takes no part in the save: with the device
+// lacking the file, the missing-file check refuses as if none was chosen.
+TEST_F(SaveCommand, AClearedSourceCountsAsNoneChosen) {
+    fs::remove(device("BRS_MSG/msg.mp3"));
+    form();
+    choose("fneUserMsg", pcFile("msg.mp3", "новое"));
+    control<FileNameEdit>("fneUserMsg")->lineEdit()->setFocus();
+    pressRealKey(control<FileNameEdit>("fneUserMsg")->lineEdit(), bresk::test::kDelete);
+    ASSERT_EQ(control<FileNameEdit>("fneUserMsg")->fileName(), "");
+
+    clickSave();
+
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{texts::kMissingFiles});
+    EXPECT_FALSE(fs::exists(device("BRS_MSG/msg.mp3")));
+}
 
 TEST_F(SaveCommand, RefusesAFileCellThatLeavesTheScheduleFolderBeforeWriting) {
     std::string settings = readFile(device("BRS_CNFG/CNFG.TXT"));

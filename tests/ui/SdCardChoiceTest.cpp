@@ -197,7 +197,7 @@ TEST(SdCardChoiceOnTheDemoSystem, OffersTheCardAndTheFlashDisk) {
     bresk::test::qtApplication();
     bresk::test::SimDevice sim;
     bresk::test::FakeServiceSet fakes;
-    TForm1 window(fakes.services(sim.system(), "bresk5"));
+    TForm1 window(fakes.services(sim.system(), "bresk5"), fakes.audioInspector);
     window.setDeviceRoot(sim.system().driveString("E"));
     window.findChild<RadioGroup*>("rgSheduleMsg")->setItemIndex(kSdCard);
     auto* list = window.findChild<QComboBox*>("cbDisk");

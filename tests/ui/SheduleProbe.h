@@ -48,6 +48,7 @@ struct CellPixels {
     int red = 0;     // the missing-file red
     int play = 0;    // the play triangle's blue
     int marked = 0;  // anything unlike the cell's background
+    int pink = 0;    // the missing-source pink, as text draws it over white
 };
 
 inline CellPixels paintedCell(QWidget& window, const SheduleGrid* grid, int column, int row) {
@@ -63,6 +64,8 @@ inline CellPixels paintedCell(QWidget& window, const SheduleGrid* grid, int colu
             const QColor c = image.pixelColor(x, y);
             pixels.red += c.red() >= 200 && c.green() <= 80 && c.blue() <= 80;
             pixels.play += c.red() <= 40 && c.green() >= 12 && c.green() <= 52 && c.blue() >= 215;
+            pixels.pink += c.red() >= 240 && c.green() >= 180 && c.green() <= 225 &&
+                           std::abs(c.green() - c.blue()) <= 8;
             const int difference = std::abs(c.red() - background.red()) +
                                    std::abs(c.green() - background.green()) +
                                    std::abs(c.blue() - background.blue());

@@ -364,6 +364,32 @@ TEST_F(Shedule, EntriesNamingOneFileShareTheirSourceWhileStorageIsAvailable) {
     }
 }
 
+// Delete in the open source editor empties the source of the entry and of
+// those sharing its file; the entries stay.
+TEST_F(Shedule, DeleteInTheSourceEditorEmptiesTheSharedSource) {
+    showWithGridFocused();
+    addEntries(2);
+    moveTo({2, bresk::kFileColumn});
+    press(Qt::Key_Return, "\r");
+    control<QComboBox>("cbFn")->setCurrentIndex(0);  // both entries name msg1.mp3
+    press(Qt::Key_Return, "\r");
+    moveTo({1, bresk::kSourceColumn});
+    press(Qt::Key_Return, "\r");
+    chooser.next = bresk::PathUtf8(pc.path() / "a.mp3");
+    press(Qt::Key_Return, "\r");
+    ASSERT_EQ(shownRow(grid(), 2)[bresk::kSourceColumn], *chooser.next);
+
+    press(Qt::Key_Return, "\r");
+    expectEditorOver(control<FileNameEdit>("fneShedule"), bresk::kSourceColumn, 1);
+    press(Qt::Key_Delete, "\x7f");
+
+    expectNoEditor();
+    EXPECT_EQ(shownRows(grid()), 2) << "Delete in the editor deletes no entry";
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(shownRow(grid(), 1)[bresk::kSourceColumn], "");
+    EXPECT_EQ(shownRow(grid(), 2)[bresk::kSourceColumn], "");
+}
+
 TEST_F(Shedule, DeletesTheCurrentEntryOnlyWhenConfirmed) {
     showWithGridFocused();
     addEntries(3);

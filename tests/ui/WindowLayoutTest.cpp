@@ -90,7 +90,8 @@ protected:
             EXPECT_NE(screen, nullptr) << "no screen at scale " << scale.factor
                                        << ": run with QT_QPA_PLATFORM=offscreen:configfile="
                                           "tests/ui/screens.json";
-            form_ = std::make_unique<TForm1>(fakes_.services(device_.system(), "bresk5"));
+            form_ = std::make_unique<TForm1>(fakes_.services(device_.system(), "bresk5"),
+                                             fakes_.audioInspector);
             form_->setDeviceRoot(bresk::PathUtf8(device_.root("E")) + "/");
             if (screen != nullptr) {
                 // A window belongs to the screen it lies on.

@@ -1,0 +1,108 @@
+#include "device/DurableRenames.h"
+
+#include <optional>
+#include <set>
+
+#include "device/DevicePath.h"
+#include "device/IoErrorText.h"
+
+namespace bresk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) {
+        text += (text.empty() ? "" : ", ") + item;
+    }
+    return text;
+}
+
+class Renamer {
+public:
+    Renamer(FileWriter& files, const std::vector<StagedRename>& renames)
+        : files_(files), renames_(renames) {}
+
+    void run() {
+        const std::size_t last = renames_.size() - 1;
+        renameGroup(0, last);
+        renameGroup(last, last + 1);
+    }
+
+private:
+    void renameGroup(std::size_t first, std::size_t end) {
+        for (std::size_t i = first; i < end; ++i) {
+            const StagedRename& file = renames_[i];
+            if (const std::error_code ec = files_.rename(file.temporary, file.target)) {
+                makeDurable(first, i);  // the renames before it
+                stop("Не удалось заменить файл " + PathUtf8(file.target) + " (" + IoErrorText(ec) +
+                         ").",
+                     i);
+            }
+        }
+        if (const std::optional<std::string> failure = makeDurable(first, end)) {
+            stop(*failure, end);
+        }
+    }
+
+    // Flushes the folders of renames [first, end), then their files; the
+    // first failure, if any, once every flush has been tried.
+    std::optional<std::string> makeDurable(std::size_t first, std::size_t end) {
+        std::optional<std::string> failure;
+        const auto note = [&](const char* what, const fs::path& path, std::error_code ec) {
+            if (ec && !failure) {
+                failure = std::string("Не удалось сбросить на диск ") + what + " " +
+                          PathUtf8(path) + " (" + IoErrorText(ec) + ").";
+            }
+        };
+        std::set<fs::path> folders;
+        for (std::size_t i = first; i < end; ++i) {
+            folders.insert(renames_[i].target.parent_path());
+        }
+        for (const fs::path& folder : folders) {
+            note("папку", folder, files_.syncFolder(folder));
+        }
+        // Every renamed file is flushed, also after a failure: the layer lets
+        // the file it replaced go only then.
+        for (std::size_t i = first; i < end; ++i) {
+            note("файл", renames_[i].target, files_.syncFile(renames_[i].target));
+        }
+        return failure;
+    }
+
+    [[noreturn]] void stop(const std::string& what, std::size_t renamed) {
+        const std::string report = RenamedReport(renames_, renamed);
+        throw RenameStopped(report.empty() ? what : what + " " + report, renamed);
+    }
+
+    FileWriter& files_;
+    const std::vector<StagedRename>& renames_;
+};
+
+}  // namespace
+
+void RenameDurably(FileWriter& files, const std::vector<StagedRename>& renames) {
+    if (!renames.empty()) {
+        Renamer(files, renames).run();
+    }
+}
+
+std::string RenamedReport(const std::vector<StagedRename>& renames, std::size_t renamed) {
+    if (renamed == 0) {
+        return "";
+    }
+    std::vector<std::string> fresh;
+    std::vector<std::string> old;
+    for (std::size_t i = 0; i < renames.size(); ++i) {
+        (i < renamed ? fresh : old).push_back(PathUtf8(renames[i].target));
+    }
+    if (old.empty()) {
+        return "Заменены новыми: " + joined(fresh) +
+               ". Новые файлы могут пропасть при отключении прибора.";
+    }
+    return "Заменены новыми: " + joined(fresh) + ". Остались прежними: " + joined(old) + ".";
+}
+
+}  // namespace bresk

@@ -1,0 +1,356 @@
+// The audio check in the window: the result in the hint of a message
+// editor and a schedule source cell, an unplayable file marked as a missing
+// one is, the boxes before the save's question, and the checks run once
+// per file version off the window's thread.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/MpegInspector.h"
+#include "audio/SaveWarnings.h"
+#include "devfiles/CommandTexts.h"
+#include "device/DevicePath.h"
+#include "tests/support/AudioFixtures.h"
+#include "tests/support/FakeServices.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/QtApplication.h"
+#include "tests/support/SimDevice.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/CommandEnd.h"
+#include "tests/ui/SheduleProbe.h"
+#include "ui/FileNameEdit.h"
+#include "ui/SheduleGrid.h"
+#include "ui/Unit1.h"
+
+using bresk::DialogAnswer;
+using bresk::DialogButtons;
+using bresk::DialogKind;
+namespace fs = std::filesystem;
+
+namespace {
+
+using bresk::test::readFile;
+using bresk::test::writeFile;
+
+const QColor kPink(255, 200, 200);
+
+const char kUserMsgHint[] =
+    "Выберите файл, для использования как Пользовательское сообщение.\r\nЕсли выбран, то при "
+    "записи параметров будет сохранен под именем msg.mp3.";
+
+// The real check, recording which files it read and on which threads; it
+// can be held before reading until the test lets it go.
+class RecordingInspector : public bresk::AudioInspector {
+public:
+    bresk::AudioFacts inspect(const fs::path& file) const override {
+        std::unique_lock lock(mutex_);
+        files_.push_back(bresk::PathUtf8(file));
+        threads_.push_back(std::this_thread::get_id());
+        released_.wait(lock, [this] { return !held_; });
+        lock.unlock();
+        return real_.inspect(file);
+    }
+    std::vector<std::string> files() const {
+        std::lock_guard lock(mutex_);
+        return files_;
+    }
+    std::vector<std::thread::id> threads() const {
+        std::lock_guard lock(mutex_);
+        return threads_;
+    }
+    void hold(bool held) {
+        {
+            std::lock_guard lock(mutex_);
+            held_ = held;
+        }
+        released_.notify_all();
+    }
+
+private:
+    bresk::MpegInspector real_;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable released_;
+    mutable std::vector<std::string> files_;
+    mutable std::vector<std::thread::id> threads_;
+    bool held_ = false;
+};
+
+class AudioCheck : public ::testing::Test, protected bresk::test::FakeServiceSet {
+protected:
+    AudioCheck() { bresk::test::qtApplication(); }
+    ~AudioCheck() override { inspector.hold(false); }
+
+    TForm1& form() {
+        if (!form_) {
+            form_ =
+                std::make_unique<TForm1>(services(sim.system(), "/opt/bresk/bresk5"), inspector);
+            form_->setDeviceRoot(sim.system().driveString("E"));
+            finished = std::make_unique<QSignalSpy>(form_.get(), &TForm1::commandFinished);
+            ends = std::make_unique<QSignalSpy>(form_.get(), &TForm1::programEndRequested);
+            form_->show();
+            QCoreApplication::processEvents();
+            dialogs.shown.clear();
+        }
+        return *form_;
+    }
+
+    template <typename Control>
+    Control* control(const char* name) {
+        auto* found = form().findChild<Control*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    FileNameEdit* editor(const char* name) { return control<FileNameEdit>(name); }
+    SheduleGrid* grid() { return control<SheduleGrid>("gridShedule"); }
+
+    fs::path device(const std::string& path) { return sim.root("E") / path; }
+    std::string pcFile(const std::string& name, const std::string& bytes) {
+        writeFile(pc.path() / bresk::Utf8Path(name), bytes);
+        return bresk::PathUtf8(pc.path() / bresk::Utf8Path(name));
+    }
+    void choose(const char* name, const std::string& path) {
+        chooser.next = path;
+        editor(name)->browseButton()->click();
+    }
+    void addScheduledSource(const std::string& path) {
+        control<QAbstractButton>("bAddShedule")->click();
+        choose("fneShedule", path);
+    }
+    void clickSave() { control<QPushButton>("btnSave")->click(); }
+
+    // Runs the window's events until the hint holds the text; the limit
+    // guards against a check that never ends, it measures nothing.
+    static void waitForHint(const std::function<std::string()>& hint, const std::string& part) {
+        for (int i = 0; i < 6000 && hint().find(part) == std::string::npos; ++i) {
+            QTest::qWait(10);
+        }
+        ASSERT_NE(hint().find(part), std::string::npos) << hint();
+    }
+    std::string hintOf(const char* name) { return editor(name)->toolTip().toStdString(); }
+    std::string sourceCellHint(int row) {
+        const QPoint at = grid()->viewport()->mapFrom(
+            grid(), grid()->cellRect(bresk::kSourceColumn, row).center());
+        QMouseEvent event(QEvent::MouseMove, at, grid()->viewport()->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid()->viewport(), &event);
+        return grid()->toolTip().toStdString();
+    }
+
+    void waitForTheEnd() { bresk::test::WaitForCommandEnd(*form_, *finished, *ends); }
+
+    RecordingInspector inspector;
+    bresk::test::SimDevice sim;
+    bresk::test::TempDir pc;
+    std::unique_ptr<QSignalSpy> finished;
+    std::unique_ptr<QSignalSpy> ends;
+
+private:
+    std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(AudioCheck, AMessageEditorsHintShowsTheFormat) {
+    form();
+    choose("fneUserMsg", pcFile("тревога.mp3", bresk::test::FactoryMessage("alarm1.mp3")));
+    waitForHint([&] { return hintOf("fneUserMsg"); }, "0:07");
+    EXPECT_EQ(hintOf("fneUserMsg"),
+              std::string(kUserMsgHint) + "\r\nMP3, 128 кбит/с, моно, 48 кГц, 0:07");
+    EXPECT_NE(editor("fneUserMsg")->textColor(), kPink);
+}
+
+TEST_F(AudioCheck, AnUnplayableMessageIsMarkedAsAMissingOneIs) {
+    // The window active and the focus elsewhere: an editor with the focus
+    // keeps the window-text colour.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    control<QWidget>("btnSave")->setFocus(Qt::OtherFocusReason);
+    FileNameEdit* test = editor("fneTestMsg");
+    choose("fneTestMsg", pcFile("запись.mp3", bresk::test::AudioFixture("wave-renamed.mp3")));
+    waitForHint([&] { return hintOf("fneTestMsg"); }, "воспроизвести");
+    EXPECT_EQ(test->textColor(), kPink);
+    EXPECT_NE(
+        hintOf("fneTestMsg").find("\r\nПрибор не сможет воспроизвести этот файл: это не звук MP3."),
+        std::string::npos)
+        << hintOf("fneTestMsg");
+
+    const auto sendFocus = [test](QEvent::Type type) {
+        QFocusEvent event(type, Qt::TabFocusReason);
+        QApplication::sendEvent(test->lineEdit(), &event);
+    };
+    sendFocus(QEvent::FocusIn);
+    EXPECT_NE(test->textColor(), kPink) << "an editor with the focus shows the window's text";
+    sendFocus(QEvent::FocusOut);
+    EXPECT_EQ(test->textColor(), kPink);
+
+    choose("fneTestMsg", pcFile("тест.mp3", bresk::test::FactoryMessage("test.mp3")));
+    waitForHint([&] { return hintOf("fneTestMsg"); }, "0:05");
+    EXPECT_NE(test->textColor(), kPink) << "a playable choice is no longer marked";
+}
+
+TEST_F(AudioCheck, AScheduleSourceCellShowsTheCheckInItsHintAndColour) {
+    form();
+    const std::string stereo = pcFile("музыка.mp3", bresk::test::AudioFixture("stereo-320.mp3"));
+    const std::string cut =
+        pcFile("обрезан.mp3", bresk::test::CutInHalf(bresk::test::FactoryMessage("alarm1.mp3")));
+    addScheduledSource(stereo);
+    addScheduledSource(cut);
+    // After the entries the simulated device's settings hold.
+    const int second = bresk::test::shownRows(grid());
+    const int first = second - 1;
+    waitForHint([&] { return sourceCellHint(first); }, "0:01");
+    waitForHint([&] { return sourceCellHint(second); }, "обрезан на");
+
+    const std::string columnHint = "Выбор исходного файла для копирования\r\nво внутреннюю память";
+    EXPECT_EQ(sourceCellHint(first), columnHint + "\r\n" + stereo +
+                                         "\r\nMP3, 320 кбит/с, стерео, 44,1 кГц, 0:01\r\n"
+                                         "Отличается от заводских сообщений: 320 кбит/с, стерео.");
+    EXPECT_EQ(sourceCellHint(second),
+              columnHint + "\r\n" + cut +
+                  "\r\nПрибор не сможет воспроизвести этот файл: файл обрезан на 0:03.");
+    EXPECT_EQ(bresk::test::paintedCell(form(), grid(), bresk::kSourceColumn, first).pink, 0);
+    EXPECT_GT(bresk::test::paintedCell(form(), grid(), bresk::kSourceColumn, second).pink, 5)
+        << "the file the device cannot play";
+}
+
+TEST_F(AudioCheck, AnUnplayableFileGivesABoxBeforeTheQuestionAndNoWritesNothing) {
+    const std::string original = readFile(device("BRS_MSG/msg.mp3"));
+    form();
+    const std::string wave = pcFile("запись.mp3", bresk::test::AudioFixture("wave-renamed.mp3"));
+    const std::string stereo = pcFile("музыка.mp3", bresk::test::AudioFixture("stereo-320.mp3"));
+    choose("fneUserMsg", wave);
+    choose("fneUserMsg1", stereo);
+    dialogs.answers = {DialogAnswer::No};
+
+    clickSave();
+
+    ASSERT_EQ(dialogs.shown.size(), 1u) << "no question after No";
+    const bresk::test::ShownDialog& box = dialogs.shown[0];
+    EXPECT_EQ(box.caption, "Бреск 5");
+    EXPECT_EQ(box.kind, DialogKind::Warning);
+    EXPECT_EQ(box.buttons, DialogButtons::YesNoDefaultNo);
+    EXPECT_EQ(box.text,
+              "Файл " + wave +
+                  ": это не звук MP3, прибор не сможет его воспроизвести.\r\n\r\n"
+                  "Воспроизводятся, но отличаются от заводских сообщений (MP3, 128 кбит/с, моно, "
+                  "44,1 или 48 кГц):\r\n" +
+                  stereo + ": 320 кбит/с, стерео.\r\n\r\nЗаписать всё равно?");
+    EXPECT_EQ(readFile(device("BRS_MSG/msg.mp3")), original);
+    EXPECT_FALSE(fs::exists(device("BRS_CNFG/DATATIME.TXT")));
+    EXPECT_TRUE(sim.system().ejectedDrives().empty());
+    EXPECT_TRUE(form().isEnabled());
+    EXPECT_EQ(finished->count() + ends->count(), 0) << "no command ran";
+}
+
+TEST_F(AudioCheck, YesToTheBoxSavesAsBefore) {
+    form();
+    const std::string cut = bresk::test::CutInHalf(bresk::test::FactoryMessage("msg.mp3"));
+    choose("fneUserMsg", pcFile("обрезан.mp3", cut));
+    dialogs.answers = {DialogAnswer::Yes, DialogAnswer::Yes};
+
+    clickSave();
+    waitForTheEnd();
+
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].kind, DialogKind::Warning);
+    EXPECT_NE(dialogs.shown[0].text.find("файл обрезан на"), std::string::npos)
+        << dialogs.shown[0].text;
+    EXPECT_EQ(dialogs.shown[1].text, bresk::texts::kSaveQuestion);
+    EXPECT_EQ(readFile(device("BRS_MSG/msg.mp3")), cut);
+    EXPECT_TRUE(fs::exists(device("BRS_CNFG/DATATIME.TXT")));
+    EXPECT_EQ(sim.system().ejectedDrives(), std::vector<std::string>{"E"});
+}
+
+TEST_F(AudioCheck, FilesUnlikeTheFactoryOnesGetANoteTheUserCanTurnOff) {
+    form();
+    addScheduledSource(pcFile("22 кГц.mp3", bresk::test::AudioFixture("rate-22050.mp3")));
+    choose("fneUserMsg", pcFile("тревога.mp3", bresk::test::FactoryMessage("alarm2.mp3")));
+    dialogs.answers = {DialogAnswer::Ok, DialogAnswer::No};
+    dialogs.tickCheckBoxes = true;
+
+    clickSave();
+
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].kind, DialogKind::Information);
+    EXPECT_EQ(dialogs.shown[0].buttons, DialogButtons::Ok);
+    EXPECT_EQ(dialogs.shown[0].checkBox, bresk::kHideUnlikeFactory);
+    EXPECT_NE(dialogs.shown[0].text.find("22 кГц.mp3: 64 кбит/с, 22,05 кГц."), std::string::npos)
+        << dialogs.shown[0].text;
+    EXPECT_EQ(dialogs.shown[1].text, bresk::texts::kSaveQuestion);
+
+    dialogs.shown.clear();
+    dialogs.answers = {DialogAnswer::No};
+    clickSave();
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{bresk::texts::kSaveQuestion})
+        << "turned off for the session";
+}
+
+TEST_F(AudioCheck, FactoryFormatFilesGoStraightToTheQuestion) {
+    form();
+    choose("fneUserMsg", pcFile("тревога.mp3", bresk::test::FactoryMessage("alarm1.mp3")));
+    addScheduledSource(pcFile("утро.mp3", bresk::test::FactoryMessage("msg.mp3")));
+    dialogs.answers = {DialogAnswer::No};
+    clickSave();
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{bresk::texts::kSaveQuestion});
+}
+
+// A file is read once per version, never on the window's thread, and a
+// save waits for a check still under way with the wait panel shown.
+TEST_F(AudioCheck, ChecksRunOnTheWorkerOncePerFileVersion) {
+    form();
+    const std::string message = pcFile("тревога.mp3", bresk::test::FactoryMessage("test.mp3"));
+    inspector.hold(true);
+    choose("fneUserMsg", message);
+    choose("fneTestMsg", message);
+    addScheduledSource(message);
+    bool panelShown = false;
+    QString phase;
+    QTimer::singleShot(0, [&] {
+        panelShown = control<QWidget>("Panel1")->isVisible() && !form().isEnabled();
+        phase = control<QLabel>("Label2")->text();
+        inspector.hold(false);
+    });
+    dialogs.answers = {DialogAnswer::No};
+
+    clickSave();
+
+    EXPECT_TRUE(panelShown);
+    EXPECT_EQ(phase.toStdString(), bresk::kCheckingPhase);
+    EXPECT_FALSE(control<QWidget>("Panel1")->isVisible());
+    EXPECT_TRUE(form().isEnabled());
+    EXPECT_EQ(dialogs.texts(), std::vector<std::string>{bresk::texts::kSaveQuestion});
+    EXPECT_EQ(inspector.files(), std::vector<std::string>{message});
+
+    // The same size, another time: another version.
+    writeFile(bresk::Utf8Path(message),
+              bresk::test::RetaggedAsId3v24(bresk::test::FactoryMessage("test.mp3")));
+    fs::last_write_time(bresk::Utf8Path(message),
+                        fs::last_write_time(bresk::Utf8Path(message)) + std::chrono::seconds(3));
+    dialogs.shown.clear();
+    dialogs.answers = {DialogAnswer::Ok, DialogAnswer::No};
+    clickSave();
+    EXPECT_EQ(dialogs.shown.at(0).kind, DialogKind::Information);
+    EXPECT_NE(dialogs.shown.at(0).text.find("тег ID3v2.4"), std::string::npos);
+    EXPECT_EQ(inspector.files(), (std::vector<std::string>{message, message}));
+    for (const std::thread::id thread : inspector.threads()) {
+        EXPECT_NE(thread, std::this_thread::get_id()) << "read on the window's thread";
+    }
+}
+
+}  // namespace
