@@ -1,6 +1,8 @@
 #!/bin/sh
 # Cross-compiles the core, the Windows system layer and the console tool
-# bresk5-devtool.exe for 64-bit Windows with mingw-w64 (no Qt program).
+# bresk5-devtool.exe for 64-bit Windows with mingw-w64 (no Qt program), with
+# the posix thread model the program is built with: the core hashes on a
+# thread of its own (std::thread, std::mutex), which the win32 model lacks.
 #
 #   scripts/cross-compile-windows.sh [BUILD_DIR]
 #
@@ -11,7 +13,7 @@ set -eu
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${1:-"$source_dir/build-mingw"}
 
-for tool in x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++ x86_64-w64-mingw32-windres; do
+for tool in x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-windres; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "$tool not found: install the Debian packages g++-mingw-w64-x86-64 and binutils-mingw-w64-x86-64" >&2
         exit 1
@@ -19,7 +21,7 @@ for tool in x86_64-w64-mingw32-gcc x86_64-w64-mingw32-g++ x86_64-w64-mingw32-win
 done
 
 cmake -S "$source_dir" -B "$build_dir" \
-    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64-x86_64-posix.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
     -DBRESK_BUILD_UI=OFF \
     -DBRESK_BUILD_TESTS=OFF
