@@ -6,7 +6,9 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "devfiles/SettingsTextFile.h"
@@ -14,7 +16,7 @@
 #include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
 #include "device/IoErrorText.h"
-#include "device/StagedFiles.h"
+#include "device/Sha256.h"
 
 namespace bresk {
 
@@ -44,28 +46,59 @@ std::optional<std::string> statusText(const std::string& deviceRoot) {
     }
 }
 
-// One file to back up: where it is, and its path below the device root.
-struct BackedUpFile {
-    fs::path source;
-    fs::path relative;
+// A target's path below the device root, with '\' between the names;
+// empty when it is not inside the root.
+std::string devicePathOf(const fs::path& root, const fs::path& target) {
+    const fs::path relative = target.lexically_relative(root);
+    if (relative.empty() || !relative.is_relative() || *relative.begin() == ".." ||
+        *relative.begin() == ".") {
+        return "";
+    }
+    std::string path;
+    for (const fs::path& name : relative) {
+        path += (path.empty() ? "" : "\\") + PathUtf8(name);
+    }
+    return path;
+}
+
+// What a backup of targets is to hold: the existing files inside the
+// device root, each once, and the ones the command creates there.
+struct BackupPlan {
+    std::vector<std::pair<fs::path, std::string>> kept;  // the file, its device path
+    std::vector<std::string> created;
 };
 
-// The targets that are existing files inside the device root, each once.
-std::vector<BackedUpFile> existingFiles(const std::string& deviceRoot,
-                                        const std::vector<fs::path>& targets) {
+BackupPlan planOf(const std::string& deviceRoot, const std::vector<StagedTarget>& targets) {
     const fs::path root = Utf8Path(deviceRoot);
-    std::vector<BackedUpFile> found;
-    std::set<fs::path> seen;
-    for (const fs::path& target : targets) {
-        const fs::path relative = target.lexically_relative(root);
-        const bool inside = !relative.empty() && relative.is_relative() &&
-                            *relative.begin() != ".." && *relative.begin() != ".";
-        if (inside && IsExistingFile(target) && seen.insert(relative).second) {
-            found.push_back({target, relative});
+    BackupPlan plan;
+    std::set<std::string> seen;
+    for (const StagedTarget& target : targets) {
+        const std::string path = devicePathOf(root, target.target);
+        if (path.empty() || !seen.insert(FoldAsciiCase(path)).second) {
+            continue;
+        }
+        if (target.created) {
+            plan.created.push_back(path);
+        } else if (IsExistingFile(target.target)) {
+            plan.kept.emplace_back(target.target, path);
         }
     }
-    return found;
+    return plan;
 }
+
+}  // namespace
+
+fs::path BackupFileIn(const fs::path& backup, const std::string& devicePath) {
+    fs::path path = backup;
+    std::size_t start = 0;
+    for (std::size_t end; (end = devicePath.find('\\', start)) != std::string::npos;
+         start = end + 1) {
+        path /= Utf8Path(devicePath.substr(start, end - start));
+    }
+    return path / Utf8Path(devicePath.substr(start));
+}
+
+namespace {
 
 // Reserves the folder of a backup made at time: its unfinished folder is
 // made, so that no other run takes the same name. Returns the final name.
@@ -93,7 +126,8 @@ fs::path reserveFolder(const fs::path& deviceFolder, const LocalDateTime& time) 
     throw notSaved(deviceFolder, "слишком много резервных копий за одну секунду");
 }
 
-void copyFile(const fs::path& source, const fs::path& copy, FileWriter& files) {
+// Copies source to copy; returns its size and SHA-256 as read.
+ManifestFile copyFile(const fs::path& source, const fs::path& copy, FileWriter& files) {
     std::error_code ec;
     fs::create_directories(copy.parent_path(), ec);
     std::ifstream in(source, std::ios::binary);
@@ -105,23 +139,55 @@ void copyFile(const fs::path& source, const fs::path& copy, FileWriter& files) {
         throw notSaved(copy, errorText(ec));
     }
     const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBlockBytes);
+    Sha256 hash;
+    ManifestFile kept;
     while (in) {
         in.read(buffer.get(), static_cast<std::streamsize>(kCopyBlockBytes));
         if (in.bad()) {
             throw notSaved(source, "файл не прочитан");
         }
-        if (in.gcount() > 0 &&
-            !file->append({buffer.get(), static_cast<std::size_t>(in.gcount())})) {
+        const std::string_view block(buffer.get(), static_cast<std::size_t>(in.gcount()));
+        if (!block.empty() && !file->append(block)) {
             throw notSaved(copy, "диск защищён от записи или заполнен");
         }
+        hash.update(block);
+        kept.size += block.size();
     }
     if (!file->commit()) {
         throw notSaved(copy, "диск защищён от записи или заполнен");
     }
+    kept.sha256 = HexDigest(hash.finish());
+    return kept;
 }
 
-// The backups in a device's backup folder, newest first, without their
-// files: what trimming needs.
+void writeManifest(const BackupManifest& manifest, const fs::path& folder, FileWriter& files) {
+    std::error_code ec;
+    const fs::path path = folder / kManifestName;
+    const std::unique_ptr<WrittenFile> file = files.createNew(path, ec);
+    if (!file) {
+        throw notSaved(path, errorText(ec));
+    }
+    if (!file->append(BackupManifestText(manifest)) || !file->commit()) {
+        throw notSaved(path, "диск защищён от записи или заполнен");
+    }
+}
+
+// The manifest at folder, nullopt when it is missing, too long or not whole.
+std::optional<BackupManifest> manifestAt(const fs::path& folder) {
+    constexpr std::size_t kMaxManifestBytes = 1 << 20;
+    const fs::path path = folder / kManifestName;
+    std::error_code ec;
+    if (fs::symlink_status(path, ec).type() != fs::file_type::regular ||
+        fs::file_size(path, ec) > kMaxManifestBytes || ec) {
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return in.bad() ? std::nullopt : ParseBackupManifest(text);
+}
+
+// The backups in a device's backup folder, the highest sequence number
+// first, without their files: what trimming needs.
 std::vector<DeviceBackupEntry> backupFolders(const fs::path& deviceFolder) {
     std::vector<DeviceBackupEntry> backups;
     std::error_code ec;
@@ -130,21 +196,24 @@ std::vector<DeviceBackupEntry> backupFolders(const fs::path& deviceFolder) {
             ParseBackupFolderName(PathUtf8(it->path().filename()));
         std::error_code typeError;
         if (stamp && it->symlink_status(typeError).type() == fs::file_type::directory) {
-            backups.push_back({it->path(), *stamp, {}, {}});
+            const std::optional<BackupManifest> manifest = manifestAt(it->path());
+            backups.push_back({it->path(), *stamp, manifest ? manifest->sequence : 0, {}, {}});
         }
     }
-    std::sort(backups.begin(), backups.end(),
-              [](const auto& a, const auto& b) { return a.stamp > b.stamp; });
+    std::sort(backups.begin(), backups.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.sequence, a.stamp) > std::tie(b.sequence, b.stamp);
+    });
     return backups;
 }
 
-// Removes the backups beyond the newest kKeptBackups (keep aside) and
-// the folders of unfinished ones: a run ended amid its backup left them.
-void removeOldBackups(const fs::path& deviceFolder, const fs::path& keep) {
+// Removes the backups beyond the kKeptBackups with the highest sequence
+// numbers (made and keep aside) and the folders of unfinished ones: a run
+// ended amid its backup left them.
+void removeOldBackups(const fs::path& deviceFolder, const fs::path& made, const fs::path& keep) {
     const std::vector<DeviceBackupEntry> backups = backupFolders(deviceFolder);
     std::error_code ignored;
     for (std::size_t i = kKeptBackups; i < backups.size(); ++i) {
-        if (backups[i].folder != keep) {
+        if (backups[i].folder != keep && backups[i].folder != made) {
             fs::remove_all(backups[i].folder, ignored);
         }
     }
@@ -164,14 +233,14 @@ fs::path DeviceBackupFolder(const std::string& store, const std::string& deviceR
     return Utf8Path(store) / Utf8Path(SerialFolderName(SerialFromStatus(statusText(deviceRoot))));
 }
 
-fs::path MakeBackup(const std::string& deviceRoot, const std::vector<fs::path>& targets,
+fs::path MakeBackup(const std::string& deviceRoot, const std::vector<StagedTarget>& targets,
                     const std::string& store, const LocalClock& clock, FileWriter& files,
                     const fs::path& keep) {
     if (store.empty()) {
         throw std::invalid_argument("MakeBackup: no backup folder given");
     }
-    const std::vector<BackedUpFile> kept = existingFiles(deviceRoot, targets);
-    if (kept.empty()) {
+    const BackupPlan plan = planOf(deviceRoot, targets);
+    if (plan.kept.empty()) {
         return {};
     }
     const fs::path deviceFolder = DeviceBackupFolder(store, deviceRoot);
@@ -179,9 +248,16 @@ fs::path MakeBackup(const std::string& deviceRoot, const std::vector<fs::path>& 
     fs::path unfinished = folder;
     unfinished += kUnfinished;
     try {
-        for (const BackedUpFile& file : kept) {
-            copyFile(file.source, unfinished / file.relative, files);
+        BackupManifest manifest;
+        const std::vector<DeviceBackupEntry> others = backupFolders(deviceFolder);
+        manifest.sequence = others.empty() ? 1 : others.front().sequence + 1;
+        for (const auto& [source, path] : plan.kept) {
+            ManifestFile file = copyFile(source, BackupFileIn(unfinished, path), files);
+            file.path = path;
+            manifest.files.push_back(std::move(file));
         }
+        manifest.created = plan.created;
+        writeManifest(manifest, unfinished, files);
         std::error_code ec;
         fs::rename(unfinished, folder, ec);
         if (ec) {
@@ -192,22 +268,16 @@ fs::path MakeBackup(const std::string& deviceRoot, const std::vector<fs::path>& 
         fs::remove_all(unfinished, ignored);
         throw;
     }
-    removeOldBackups(deviceFolder, keep);
+    removeOldBackups(deviceFolder, folder, keep);
     return folder;
 }
 
-bool BackUpBeforeWriting(const std::string& deviceRoot, const std::vector<fs::path>& targets,
-                         const CommandServices& services, CommandResult& result,
-                         const fs::path& keep) {
-    try {
+BeforeRenames BackUpBeforeRenames(const std::string& deviceRoot, const CommandServices& services,
+                                  const fs::path& keep) {
+    return [deviceRoot, &services, keep](const std::vector<StagedTarget>& targets) {
         MakeBackup(deviceRoot, targets, services.backupFolder, services.clock, services.writer,
                    keep);
-        return true;
-    } catch (const DeviceIoError& error) {
-        result.failures.push_back(error.what());
-        result.filesUnchanged = true;
-        return false;
-    }
+    };
 }
 
 namespace {
@@ -228,6 +298,9 @@ void collectFiles(const fs::path& folder, const std::string& prefix, int depth,
             break;
         }
         const std::string name = PathUtf8(it->path().filename());
+        if (prefix.empty() && name == kManifestName) {
+            continue;
+        }
         const std::string path = prefix.empty() ? name : prefix + "\\" + name;
         if (!isPlainName(name)) {
             throw BackupError("недопустимое имя файла «" + path + "»");
@@ -260,23 +333,81 @@ void collectFiles(const fs::path& folder, const std::string& prefix, int depth,
     }
 }
 
+// The SHA-256 of the file at path; nullopt when it cannot be read.
+std::optional<std::string> sumOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBlockBytes);
+    Sha256 hash;
+    while (in) {
+        in.read(buffer.get(), static_cast<std::streamsize>(kCopyBlockBytes));
+        hash.update({buffer.get(), static_cast<std::size_t>(in.gcount())});
+    }
+    if (in.bad() || !in.eof()) {
+        return std::nullopt;
+    }
+    return HexDigest(hash.finish());
+}
+
+// Checks that a manifest's file is in the backup as the manifest says.
+void checkFile(const fs::path& backup, const ManifestFile& file, bool checkSums) {
+    const fs::path path = BackupFileIn(backup, file.path);
+    std::error_code ec;
+    if (fs::file_size(path, ec) != file.size || ec) {
+        throw BackupError("размер файла " + file.path + " не совпадает с описью");
+    }
+    if (checkSums && sumOf(path) != file.sha256) {
+        throw BackupError("содержимое файла " + file.path + " не совпадает с описью");
+    }
+}
+
 }  // namespace
 
-std::vector<std::string> BackupFiles(const fs::path& backup) {
+BackupManifest ReadBackup(const fs::path& backup, bool checkSums) {
     std::error_code ec;
     if (fs::symlink_status(backup, ec).type() != fs::file_type::directory) {
         throw BackupError("папки " + PathUtf8(backup) + " нет");
     }
+    const std::optional<BackupManifest> manifest = manifestAt(backup);
+    if (!manifest) {
+        throw BackupError(std::string("нет описи ") + kManifestName + " или она испорчена");
+    }
+    std::vector<std::string> found;
+    collectFiles(backup, "", 1, found);
+    std::set<std::string> named;
+    for (const ManifestFile& file : manifest->files) {
+        named.insert(file.path);
+        if (std::ranges::find(found, file.path) == found.end()) {
+            throw BackupError("нет файла " + file.path);
+        }
+    }
+    for (const std::string& path : found) {
+        if (!named.contains(path)) {
+            throw BackupError("лишний файл " + path);
+        }
+    }
+    if (std::ranges::none_of(named, [](const std::string& path) {
+            return EqualsIgnoringCase(path, layout::kSettingsFile);
+        })) {
+        throw BackupError("нет файла настроек " + std::string(layout::kSettingsFile));
+    }
+    for (const ManifestFile& file : manifest->files) {
+        checkFile(backup, file, checkSums);
+    }
+    return *manifest;
+}
+
+std::vector<std::string> BackupFiles(const BackupManifest& manifest) {
     std::vector<std::string> files;
-    collectFiles(backup, "", 1, files);
+    for (const ManifestFile& file : manifest.files) {
+        files.push_back(file.path);
+    }
     std::sort(files.begin(), files.end());
     const auto settings = std::find_if(files.begin(), files.end(), [](const std::string& file) {
         return EqualsIgnoringCase(file, layout::kSettingsFile);
     });
-    if (settings == files.end()) {
-        throw BackupError("нет файла настроек " + std::string(layout::kSettingsFile));
+    if (settings != files.end()) {
+        std::rotate(settings, settings + 1, files.end());
     }
-    std::rotate(settings, settings + 1, files.end());
     return files;
 }
 
@@ -284,7 +415,7 @@ std::vector<DeviceBackupEntry> ListBackups(const fs::path& deviceFolder) {
     std::vector<DeviceBackupEntry> backups = backupFolders(deviceFolder);
     for (DeviceBackupEntry& backup : backups) {
         try {
-            backup.files = BackupFiles(backup.folder);
+            backup.files = BackupFiles(ReadBackup(backup.folder, false));
         } catch (const BackupError& error) {
             backup.damage = error.what();
         }

@@ -10,12 +10,12 @@
 
 namespace bresk {
 
-// Reads the backup's list of files with care (BackupFiles: a damaged
-// backup is reported and changes nothing), takes the device's lock, backs
-// up the device files the restore replaces (so that it can be undone in
-// turn; the backup restored is never removed for it), removes temporary
-// files a killed run left, stages every file of the backup over its device
-// path, the settings file last, and renames them all or none. Then
+// Checks the backup against its manifest, sums included (ReadBackup: a
+// damaged backup is reported and changes nothing), takes the device's
+// lock, removes temporary files a killed run left, stages every file of
+// the backup over its device path, the settings file last, backs up the
+// device files the restore replaces (so that it can be undone in turn; the
+// backup restored is never removed for it) and renames them all or none. Then
 // observer filesWritten() and, when every file was written,
 // FinishWriting with kRestoredPhase. The window shows kRestoringPhase
 // itself before it starts this.

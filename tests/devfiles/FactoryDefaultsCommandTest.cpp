@@ -135,7 +135,7 @@ TEST_F(FactoryDefaultsTest, BacksUpExactlyTheFilesItReplacesWithTheirOldBytes) {
                              "FACTORY/alarm2.mp3", "FACTORY/test.mp3"}) {
         replaced[path] = before.at(path);
     }
-    EXPECT_TRUE(test::FilesUnder(made[0].folder) == replaced) << "the replaced files, old bytes";
+    EXPECT_TRUE(test::BackedUpFiles(made[0].folder) == replaced) << "the replaced files, old bytes";
 }
 
 TEST_F(FactoryDefaultsTest, ABackupThatCannotBeWrittenStopsItWithNothingChanged) {
@@ -147,7 +147,7 @@ TEST_F(FactoryDefaultsTest, ABackupThatCannotBeWrittenStopsItWithNothingChanged)
     ASSERT_EQ(result.failures.size(), 1u) << FailureReport(result);
     EXPECT_TRUE(result.failures[0].starts_with("Резервная копия не сохранена (" + store))
         << result.failures[0];
-    EXPECT_TRUE(result.filesUnchanged);
+    EXPECT_NE(FailureReport(result).find(kFilesUnchanged), std::string::npos);
     EXPECT_TRUE(test::FilesUnder(device.root("E")) == before) << "nothing changed";
     EXPECT_TRUE(test::BackupsOf(backups.path(), root()).empty());
     EXPECT_TRUE(observer.log.empty());
@@ -186,7 +186,7 @@ public:
 };
 
 // The operations of the factory defaults on the simulated device.
-constexpr std::uint64_t kFactoryDefaultsFaultPoints = 115;
+constexpr std::uint64_t kFactoryDefaultsFaultPoints = 118;
 
 TEST(FactoryDefaultsFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
     test::DiskFiles after;
