@@ -29,8 +29,8 @@ constexpr char kUnfinished[] = ".tmp";
 // More backups within one second are refused.
 constexpr int kMaxInSecond = 999;
 
-DeviceIoError notSaved(const fs::path& path, const std::string& reason) {
-    return DeviceIoError("Резервная копия не сохранена (" + PathUtf8(path) + ": " + reason + ").");
+BackupNotSaved notSaved(const fs::path& path, const std::string& reason) {
+    return BackupNotSaved(PathUtf8(path) + ": " + reason);
 }
 
 // A failure that came without its cause still reads as one.
@@ -126,28 +126,41 @@ fs::path reserveFolder(const fs::path& deviceFolder, const LocalDateTime& time) 
     throw notSaved(deviceFolder, "слишком много резервных копий за одну секунду");
 }
 
-// Copies source to copy; returns its size and SHA-256 as read.
-ManifestFile copyFile(const fs::path& source, const fs::path& copy, FileWriter& files) {
+// A device file that could not be read: it is left out of the backup.
+struct UnreadableSource {};
+
+// Copies source to copy, both through files; returns its size and SHA-256
+// as read. Throws UnreadableSource when source cannot be read (the copy is
+// then removed with the folders made for it).
+ManifestFile copyFile(const fs::path& source, const fs::path& copy, const fs::path& backup,
+                      FileWriter& files) {
     std::error_code ec;
-    fs::create_directories(copy.parent_path(), ec);
-    std::ifstream in(source, std::ios::binary);
+    const std::unique_ptr<ReadableFile> in = files.openRead(source, ec);
     if (!in) {
-        throw notSaved(source, "файл не прочитан");
+        throw UnreadableSource{};
     }
-    const std::unique_ptr<WrittenFile> file = files.createNew(copy, ec);
+    fs::create_directories(copy.parent_path(), ec);
+    std::unique_ptr<WrittenFile> file = files.createNew(copy, ec);
     if (!file) {
         throw notSaved(copy, errorText(ec));
     }
     const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBlockBytes);
     Sha256 hash;
     ManifestFile kept;
-    while (in) {
-        in.read(buffer.get(), static_cast<std::streamsize>(kCopyBlockBytes));
-        if (in.bad()) {
-            throw notSaved(source, "файл не прочитан");
+    for (;;) {
+        const std::optional<std::size_t> got = in->read(buffer.get(), kCopyBlockBytes);
+        if (!got) {
+            file.reset();
+            for (fs::path gone = copy; gone != backup && fs::remove(gone, ec);) {
+                gone = gone.parent_path();  // each folder made for it, once empty
+            }
+            throw UnreadableSource{};
         }
-        const std::string_view block(buffer.get(), static_cast<std::size_t>(in.gcount()));
-        if (!block.empty() && !file->append(block)) {
+        if (*got == 0) {
+            break;
+        }
+        const std::string_view block(buffer.get(), *got);
+        if (!file->append(block)) {
             throw notSaved(copy, "диск защищён от записи или заполнен");
         }
         hash.update(block);
@@ -247,14 +260,26 @@ fs::path MakeBackup(const std::string& deviceRoot, const std::vector<StagedTarge
     const fs::path folder = reserveFolder(deviceFolder, clock.now());
     fs::path unfinished = folder;
     unfinished += kUnfinished;
+    std::string unread;
     try {
         BackupManifest manifest;
         const std::vector<DeviceBackupEntry> others = backupFolders(deviceFolder);
         manifest.sequence = others.empty() ? 1 : others.front().sequence + 1;
         for (const auto& [source, path] : plan.kept) {
-            ManifestFile file = copyFile(source, BackupFileIn(unfinished, path), files);
-            file.path = path;
-            manifest.files.push_back(std::move(file));
+            try {
+                ManifestFile file =
+                    copyFile(source, BackupFileIn(unfinished, path), unfinished, files);
+                file.path = path;
+                manifest.files.push_back(std::move(file));
+            } catch (const UnreadableSource&) {
+                unread += (unread.empty() ? "" : ", ") + path;
+            }
+        }
+        if (!unread.empty()) {
+            unread = "не прочитаны файлы прибора: " + unread;
+        }
+        if (manifest.files.empty()) {
+            throw BackupNotSaved(unread);
         }
         manifest.created = plan.created;
         writeManifest(manifest, unfinished, files);
@@ -269,15 +294,40 @@ fs::path MakeBackup(const std::string& deviceRoot, const std::vector<StagedTarge
         throw;
     }
     removeOldBackups(deviceFolder, folder, keep);
+    if (!unread.empty()) {
+        throw BackupNotSaved(unread);
+    }
     return folder;
 }
 
-BeforeRenames BackUpBeforeRenames(const std::string& deviceRoot, const CommandServices& services,
+BackupNotSaved::BackupNotSaved(const std::string& reason)
+    : DeviceIoError("Резервная копия не сохранена (" + reason + ")."), reason(reason) {}
+
+std::string BackupQuestion(const std::string& reason) {
+    return "Резервная копия не сохранена (" + reason + "). Записать в прибор без резервной копии?";
+}
+
+BeforeRenames BackUpBeforeRenames(const std::string& deviceRoot, const std::string& store,
+                                  const LocalClock& clock, FileWriter& files,
+                                  std::function<bool(const std::string& question)> ask,
                                   const fs::path& keep) {
-    return [deviceRoot, &services, keep](const std::vector<StagedTarget>& targets) {
-        MakeBackup(deviceRoot, targets, services.backupFolder, services.clock, services.writer,
-                   keep);
+    return [=, &clock, &files](const std::vector<StagedTarget>& targets) {
+        try {
+            MakeBackup(deviceRoot, targets, store, clock, files, keep);
+        } catch (const BackupNotSaved& failure) {
+            if (!ask(BackupQuestion(failure.reason))) {
+                throw DeviceIoError(failure.what());
+            }
+        }
     };
+}
+
+BeforeRenames BackUpBeforeRenames(const std::string& deviceRoot, const CommandServices& services,
+                                  CommandObserver& observer, const fs::path& keep) {
+    return BackUpBeforeRenames(
+        deviceRoot, services.backupFolder, services.clock, services.writer,
+        [&observer](const std::string& question) { return observer.writeWithoutBackup(question); },
+        keep);
 }
 
 namespace {
@@ -384,11 +434,6 @@ BackupManifest ReadBackup(const fs::path& backup, bool checkSums) {
         if (!named.contains(path)) {
             throw BackupError("лишний файл " + path);
         }
-    }
-    if (std::ranges::none_of(named, [](const std::string& path) {
-            return EqualsIgnoringCase(path, layout::kSettingsFile);
-        })) {
-        throw BackupError("нет файла настроек " + std::string(layout::kSettingsFile));
     }
     for (const ManifestFile& file : manifest->files) {
         checkFile(backup, file, checkSums);

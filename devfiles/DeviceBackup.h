@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "devfiles/BackupManifest.h"
 #include "devfiles/BackupNames.h"
 #include "devfiles/CommandRun.h"
+#include "device/DeviceIoError.h"
 #include "device/FileWriter.h"
 #include "device/LocalClock.h"
 #include "device/StagedFiles.h"
@@ -41,6 +43,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A backup that could not be made, or left a device file out: reason says
+// why, in Russian; the message is "Резервная копия не сохранена (<reason>).".
+class BackupNotSaved : public DeviceIoError {
+public:
+    explicit BackupNotSaved(const std::string& reason);
+    std::string reason;
+};
+
+// "Резервная копия не сохранена (<reason>). Записать в прибор без
+// резервной копии?"
+std::string BackupQuestion(const std::string& reason);
+
 // The folder of the device's backups in store, named from the serial
 // number in the device's status file (kNoSerialFolder when the file is
 // missing or cannot be read).
@@ -48,16 +62,16 @@ std::filesystem::path DeviceBackupFolder(const std::string& store, const std::st
 
 // Copies into a new backup of the device, through files, each target that
 // is an existing file inside the device root (one on another disk is
-// passed over), with a manifest naming them with their sizes and SHA-256,
-// the targets inside the root the command creates, and a sequence number
+// passed over, one that cannot be read is left out and named in the
+// BackupNotSaved thrown once the backup of the others is made), with a manifest naming them with
+// their sizes and SHA-256, the targets inside the root the command creates, and a sequence number
 // above every other backup's of the device. The backup is written under a
 // name of its own and renamed when whole, so that an unfinished one is
 // never listed. Then every backup of the device but the kKeptBackups
 // with the highest sequence numbers, the new one and keep is removed (a
 // removal that fails is left for the next time). Returns the new backup's
 // folder, or an empty path when no target exists (there is nothing to
-// keep). Throws DeviceIoError
-// "Резервная копия не сохранена (<path>: <reason>)." when it cannot be
+// keep). Throws BackupNotSaved ("<path>: <reason>") when it cannot be
 // written whole; the unfinished folder is removed then.
 std::filesystem::path MakeBackup(const std::string& deviceRoot,
                                  const std::vector<StagedTarget>& targets, const std::string& store,
@@ -65,15 +79,23 @@ std::filesystem::path MakeBackup(const std::string& deviceRoot,
                                  const std::filesystem::path& keep = {});
 
 // The commit's hook (StagedFiles::commit) that backs up the files it is
-// about to replace into services.backupFolder; its DeviceIoError stops
-// the commit with the device unchanged.
+// about to replace into services.backupFolder. When that fails, ask gets
+// BackupQuestion: false stops the commit with the device unchanged (a
+// DeviceIoError with the BackupNotSaved message), true lets it go on.
+BeforeRenames BackUpBeforeRenames(const std::string& deviceRoot, const std::string& store,
+                                  const LocalClock& clock, FileWriter& files,
+                                  std::function<bool(const std::string& question)> ask,
+                                  const std::filesystem::path& keep = {});
+
+// BackUpBeforeRenames for a command, asking through observer.
 BeforeRenames BackUpBeforeRenames(const std::string& deviceRoot, const CommandServices& services,
+                                  CommandObserver& observer,
                                   const std::filesystem::path& keep = {});
 
 // The manifest of a backup, once its folder is found to hold exactly the
-// files it names with their sizes (and SHA-256 when checkSums), the
-// settings file among them, and nothing but plain files and folders
-// within the bounds above. Throws BackupError with the reason otherwise.
+// files it names with their sizes (and SHA-256 when checkSums), and
+// nothing but plain files and folders within the bounds above. Throws
+// BackupError with the reason otherwise.
 BackupManifest ReadBackup(const std::filesystem::path& backup, bool checkSums);
 
 // Where the file of a device path is in a backup folder.

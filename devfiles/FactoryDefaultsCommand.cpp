@@ -44,7 +44,7 @@ CommandResult RunFactoryDefaults(const std::string& deviceRoot, const FactoryAud
     }
     try {
         RestoreFactory(deviceRoot, audio, services.writer,
-                       BackUpBeforeRenames(deviceRoot, services));
+                       BackUpBeforeRenames(deviceRoot, services, observer));
     } catch (const DeviceIoError& error) {
         result.failures.push_back(error.what());
         return result;

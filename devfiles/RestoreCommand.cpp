@@ -52,7 +52,10 @@ CommandResult RunRestore(const fs::path& backup, const std::string& deviceRoot,
     }
     StagedFiles staged(services.writer, {Utf8Path(deviceRoot)});
     StageCopies(plan, true, staged, observer, result);
-    CommitIfWhole(staged, result, BackUpBeforeRenames(deviceRoot, services, backup));
+    CommitIfWhole(staged, result, BackUpBeforeRenames(deviceRoot, services, observer, backup));
+    if (result.filesUnchanged) {
+        return result;  // the window keeps what it shows
+    }
     observer.filesWritten();
     if (result.ok()) {
         FinishWriting(deviceRoot, texts::kRestoredPhase, services, observer, result);

@@ -16,7 +16,8 @@ namespace bresk {
 // the backup over its device path, the settings file last, backs up the
 // device files the restore replaces (so that it can be undone in turn; the
 // backup restored is never removed for it) and renames them all or none. Then
-// observer filesWritten() and, when every file was written,
+// observer filesWritten() unless the device is unchanged (the window then
+// keeps its schedule as it was) and, when every file was written,
 // FinishWriting with kRestoredPhase. The window shows kRestoringPhase
 // itself before it starts this.
 CommandResult RunRestore(const std::filesystem::path& backup, const std::string& deviceRoot,

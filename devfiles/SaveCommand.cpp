@@ -42,7 +42,7 @@ CommandResult RunSave(const SaveRequest& request, const SettingsText& settingsTe
             result.failures.push_back(error.what());
         }
     }
-    CommitIfWhole(staged, result, BackUpBeforeRenames(request.deviceRoot, services));
+    CommitIfWhole(staged, result, BackUpBeforeRenames(request.deviceRoot, services, observer));
     observer.filesWritten();
     if (result.ok()) {
         FinishWriting(request.deviceRoot, texts::kSavedPhase, services, observer, result);

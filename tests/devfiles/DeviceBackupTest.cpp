@@ -196,6 +196,33 @@ TEST_F(BackupStore, AMissingStatusFileGivesTheFolderOfNoSerialNumber) {
         << "a folder in the status file's place";
 }
 
+// A device file that cannot be read is left out, the others kept, and the
+// user asked whether to write without it.
+TEST_F(BackupStore, LeavesOutADeviceFileThatCannotBeReadAndAsks) {
+    for (const bool answer : {false, true}) {
+        clock.time.second += 1;
+        files.failOperation = files.operations + 1;  // opening msg.mp3, the first target
+        std::vector<std::string> asked;
+        const BeforeRenames hook = BackUpBeforeRenames(root(), PathUtf8(store.path()), clock, files,
+                                                       [&](const std::string& question) {
+                                                           asked.push_back(question);
+                                                           return answer;
+                                                       });
+        if (answer) {
+            EXPECT_NO_THROW(hook(targets()));
+        } else {
+            EXPECT_THROW(hook(targets()), DeviceIoError);
+        }
+        EXPECT_EQ(asked, std::vector<std::string>{
+                             "Резервная копия не сохранена (не прочитаны файлы прибора: "
+                             "BRS_MSG\\msg.mp3). Записать в прибор без резервной копии?"});
+        const std::vector<DeviceBackupEntry> listed = ListBackups(store.path() / "030201");
+        ASSERT_FALSE(listed.empty());
+        EXPECT_EQ(listed[0].damage, "");
+        EXPECT_EQ(listed[0].files, std::vector<std::string>{"BRS_CNFG\\CNFG.TXT"});
+    }
+}
+
 // A backup a user may have changed by hand is refused with its reason.
 TEST_F(BackupStore, ADamagedBackupIsRefusedWithItsReason) {
     const auto manifestOf = [](const fs::path& b) { return b / kManifestName; };

@@ -150,7 +150,9 @@ TEST_F(FactoryDefaultsTest, ABackupThatCannotBeWrittenStopsItWithNothingChanged)
     EXPECT_NE(FailureReport(result).find(kFilesUnchanged), std::string::npos);
     EXPECT_TRUE(test::FilesUnder(device.root("E")) == before) << "nothing changed";
     EXPECT_TRUE(test::BackupsOf(backups.path(), root()).empty());
-    EXPECT_TRUE(observer.log.empty());
+    ASSERT_EQ(observer.log.size(), 1u) << "the question, answered No";
+    EXPECT_TRUE(observer.log[0].starts_with("asked: Резервная копия не сохранена (" + store));
+    EXPECT_TRUE(observer.log[0].ends_with("). Записать в прибор без резервной копии?"));
 }
 
 TEST_F(FactoryDefaultsTest, AFailedRestoreIsListedAndNothingMoreIsWritten) {
@@ -186,7 +188,7 @@ public:
 };
 
 // The operations of the factory defaults on the simulated device.
-constexpr std::uint64_t kFactoryDefaultsFaultPoints = 118;
+constexpr std::uint64_t kFactoryDefaultsFaultPoints = 133;
 
 TEST(FactoryDefaultsFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
     test::DiskFiles after;

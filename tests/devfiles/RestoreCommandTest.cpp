@@ -162,8 +162,24 @@ TEST(Restore, ADamagedBackupChangesNothing) {
     }
 }
 
+// A restore that changes nothing leaves the window as it was: it is not
+// told that files were written, so it does not reread the device.
+TEST(Restore, ThatWritesNothingDoesNotTellTheWindowFilesWereWritten) {
+    RestoreTest t;
+    t.writer.fault = test::DiskFault::WriteProtected;
+    t.writer.hits = [&t](const fs::path& path) {
+        return PathUtf8(path).starts_with(PathUtf8(t.device.root("E")));
+    };
+    const CommandResult result = t.run();
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.filesUnchanged);
+    EXPECT_TRUE(std::find(t.observer.log.begin(), t.observer.log.end(), "files written") ==
+                t.observer.log.end());
+    EXPECT_TRUE(test::FilesUnder(t.device.root("E")) == t.changed);
+}
+
 // The operations of the restore of this test's backup.
-constexpr std::uint64_t kRestoreFaultPoints = 78;
+constexpr std::uint64_t kRestoreFaultPoints = 84;
 
 TEST(RestoreFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewWithABackupOfBefore) {
     test::DiskFiles after;

@@ -321,9 +321,26 @@ TEST_P(SaveBackupFault, StopsTheSaveWithNothingChanged) {
     EXPECT_TRUE(sameFiles(test::FilesUnder(device.root("E")), before)) << "no staged file left";
     EXPECT_TRUE(std::find(observer.log.begin(), observer.log.end(),
                           std::string("phase: ") + texts::kSavedPhase) == observer.log.end());
+    EXPECT_EQ(std::count_if(observer.log.begin(), observer.log.end(),
+                            [](const std::string& entry) {
+                                return entry.starts_with("asked: Резервная копия не сохранена (") &&
+                                       entry.ends_with("Записать в прибор без резервной копии?");
+                            }),
+              1)
+        << "asked once, answered No";
     if (fs::is_directory(backups_.path() / "576D48396220")) {
         EXPECT_TRUE(fs::is_empty(backups_.path() / "576D48396220")) << "no part of it is left";
     }
+}
+
+TEST_P(SaveBackupFault, GoesOnWithoutABackupWhenTheUserSaysYes) {
+    GetParam().arrange(*this);
+    observer.writeWithoutBackupAnswer = true;
+    const Outcome outcome = save();
+    ASSERT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
+    EXPECT_TRUE(outcome.ejected);
+    EXPECT_EQ(ReadTextFile(device.root("E") / "BRS_MSG" / "msg.mp3"), sources["msg.mp3"]);
+    EXPECT_TRUE(test::BackupsOf(backups_.path(), root()).empty());
 }
 
 // Something struck under the backup store.
@@ -473,7 +490,7 @@ class SaveRun : public SaveCommandTest {
 
 // The operations of a save of this test's files: a change shows here in
 // review, and in the README.
-constexpr std::uint64_t kSaveFaultPoints = 152;
+constexpr std::uint64_t kSaveFaultPoints = 164;
 
 TEST(SaveFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
     Files after;

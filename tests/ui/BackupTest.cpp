@@ -136,8 +136,7 @@ TEST_F(Backups, ADamagedBackupIsListedAsSuchAndNotRestored) {
     itemChooser.next = 0;
     restore();
     ASSERT_EQ(itemChooser.shown.size(), 1u);
-    EXPECT_NE(itemChooser.shown[0].items.at(0).find("повреждена (нет файла настроек"),
-              std::string::npos)
+    EXPECT_NE(itemChooser.shown[0].items.at(0).find("повреждена (нет файла "), std::string::npos)
         << itemChooser.shown[0].items[0];
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, bresk::DialogKind::Warning);
