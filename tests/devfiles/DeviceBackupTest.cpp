@@ -196,6 +196,26 @@ TEST_F(BackupStore, AMissingStatusFileGivesTheFolderOfNoSerialNumber) {
         << "a folder in the status file's place";
 }
 
+#ifndef _WIN32
+// Links planted in the store, as a backup's folder or inside the oldest
+// backup, are never followed: trimming removes the links, not what they
+// point to.
+TEST_F(BackupStore, TrimmingRemovesNothingOutsideTheStore) {
+    writeFile(other.path() / "outside" / "keep.txt", "not the store's");
+    const fs::path first = backUp();
+    fs::create_directory_symlink(other.path() / "outside", first / "BRS_MSG" / "link");
+    fs::create_directory_symlink(other.path() / "outside",
+                                 first.parent_path() / "2000-01-01_00-00-00");
+    for (int i = 0; i < static_cast<int>(kKeptBackups); ++i) {
+        clock.time.minute = i;
+        backUp();
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(first))) << "the oldest went, its link with it";
+    EXPECT_EQ(readFile(other.path() / "outside" / "keep.txt"), "not the store's");
+    EXPECT_EQ(ListBackups(first.parent_path()).size(), kKeptBackups) << "the link is no backup";
+}
+#endif
+
 // A device file that cannot be read is left out, the others kept, and the
 // user asked whether to write without it.
 TEST_F(BackupStore, LeavesOutADeviceFileThatCannotBeReadAndAsks) {
