@@ -129,6 +129,8 @@ fs::path reserveFolder(const fs::path& deviceFolder, const LocalDateTime& time) 
 // A device file that could not be read: it is left out of the backup.
 struct UnreadableSource {};
 
+void migrateOldLayout(const fs::path& deviceFolder);
+
 // Copies source to copy, both through files; returns its size and SHA-256
 // as read. Throws UnreadableSource when source cannot be read (the copy is
 // then removed with the folders made for it).
@@ -258,6 +260,7 @@ fs::path MakeBackup(const std::string& deviceRoot, const std::vector<StagedTarge
     }
     const fs::path deviceFolder = DeviceBackupFolder(store, deviceRoot);
     const fs::path folder = reserveFolder(deviceFolder, clock.now());
+    migrateOldLayout(deviceFolder);
     fs::path unfinished = folder;
     unfinished += kUnfinished;
     std::string unread;
@@ -410,6 +413,52 @@ void checkFile(const fs::path& backup, const ManifestFile& file, bool checkSums)
     }
 }
 
+// Gives a backup made before manifests existed (its files were all it
+// held) the manifest of its files as they are; one that cannot be read so
+// stays without one, and is listed as damaged.
+void describeOldBackup(const fs::path& backup, std::uint64_t sequence) {
+    BackupManifest manifest{sequence, {}, {}};
+    std::vector<std::string> found;
+    try {
+        collectFiles(backup, "", 1, found);
+    } catch (const BackupError&) {
+        return;
+    }
+    for (const std::string& path : found) {
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(BackupFileIn(backup, path), ec);
+        const std::optional<std::string> sum = sumOf(BackupFileIn(backup, path));
+        if (ec || !sum) {
+            return;
+        }
+        manifest.files.push_back({path, size, *sum});
+    }
+    std::ofstream(backup / kManifestName, std::ios::binary) << BackupManifestText(manifest);
+}
+
+// Once per device folder, marked by kManifestsMark: the backups without a
+// manifest get one, numbered by their time. After that a backup without
+// one is damaged.
+void migrateOldLayout(const fs::path& deviceFolder) {
+    std::error_code ec;
+    const fs::path mark = deviceFolder / kManifestsMark;
+    if (fs::symlink_status(deviceFolder, ec).type() != fs::file_type::directory ||
+        fs::symlink_status(mark, ec).type() != fs::file_type::not_found) {
+        return;
+    }
+    const std::vector<DeviceBackupEntry> old = backupFolders(deviceFolder);  // newest first
+    std::uint64_t sequence = old.size();
+    for (const DeviceBackupEntry& backup : old) {
+        if (fs::symlink_status(backup.folder / kManifestName, ec).type() ==
+            fs::file_type::not_found) {
+            describeOldBackup(backup.folder, sequence);
+        }
+        --sequence;
+    }
+    std::ofstream(mark, std::ios::binary)
+        << "Резервные копии в этой папке описаны файлами " << kManifestName << ".\r\n";
+}
+
 }  // namespace
 
 BackupManifest ReadBackup(const fs::path& backup, bool checkSums) {
@@ -457,6 +506,7 @@ std::vector<std::string> BackupFiles(const BackupManifest& manifest) {
 }
 
 std::vector<DeviceBackupEntry> ListBackups(const fs::path& deviceFolder) {
+    migrateOldLayout(deviceFolder);
     std::vector<DeviceBackupEntry> backups = backupFolders(deviceFolder);
     for (DeviceBackupEntry& backup : backups) {
         try {

@@ -36,6 +36,10 @@ inline constexpr std::uint64_t kMaxBackupFileBytes = 0xFFFFFFFFull;
 // Folders nest no deeper than the device's own (BRS_EVNT\file is depth 2).
 inline constexpr int kMaxBackupDepth = 4;
 
+// The file in a device's backup folder that says its backups without a
+// manifest were given one (they were made before manifests existed).
+inline constexpr char kManifestsMark[] = "manifests.txt";
+
 // A backup folder that is not as MakeBackup left it; the message says why,
 // in Russian.
 class BackupError : public std::runtime_error {
@@ -114,7 +118,9 @@ struct DeviceBackupEntry {
 };
 
 // The backups in a device's backup folder, the highest sequence number
-// first, each read by ReadBackup without its sums (a restore checks them);
+// first, each read by ReadBackup without its sums (a restore checks them).
+// The first time (for a folder without kManifestsMark), the backups made
+// before manifests existed are given one of their files as they are;
 // folders with other names are passed over. None when the folder is
 // missing.
 std::vector<DeviceBackupEntry> ListBackups(const std::filesystem::path& deviceFolder);

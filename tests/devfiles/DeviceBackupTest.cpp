@@ -216,6 +216,26 @@ TEST_F(BackupStore, TrimmingRemovesNothingOutsideTheStore) {
 }
 #endif
 
+// A backup made before manifests existed is given one the first time the
+// store is used, numbered below the new ones; later a missing manifest is
+// damage.
+TEST_F(BackupStore, BackupsWithoutAManifestAreDescribedOnce) {
+    const fs::path folder = store.path() / "030201";
+    writeFile(folder / "2020-01-01_00-00-00" / "BRS_CNFG" / "CNFG.TXT", "old settings");
+    writeFile(folder / "2021-01-01_00-00-00" / "BRS_CNFG" / "CNFG.TXT", "newer settings");
+    const std::vector<DeviceBackupEntry> listed = ListBackups(folder);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].folder.filename(), "2021-01-01_00-00-00");
+    EXPECT_EQ(listed[0].sequence, 2u);
+    EXPECT_EQ(listed[1].sequence, 1u);
+    EXPECT_EQ(listed[1].files, std::vector<std::string>{"BRS_CNFG\\CNFG.TXT"});
+    EXPECT_EQ(ReadBackup(listed[1].folder, true).files[0].size, 12u);
+    EXPECT_EQ(backUp(), folder / "2026-12-31_23-59-50");
+    EXPECT_EQ(ListBackups(folder).front().sequence, 3u);
+    fs::remove(listed[1].folder / kManifestName);
+    EXPECT_NE(ListBackups(folder).back().damage, "") << "described once only";
+}
+
 // A device file that cannot be read is left out, the others kept, and the
 // user asked whether to write without it.
 TEST_F(BackupStore, LeavesOutADeviceFileThatCannotBeReadAndAsks) {

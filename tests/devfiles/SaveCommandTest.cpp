@@ -329,7 +329,9 @@ TEST_P(SaveBackupFault, StopsTheSaveWithNothingChanged) {
               1)
         << "asked once, answered No";
     if (fs::is_directory(backups_.path() / "576D48396220")) {
-        EXPECT_TRUE(fs::is_empty(backups_.path() / "576D48396220")) << "no part of it is left";
+        for (const auto& entry : fs::directory_iterator(backups_.path() / "576D48396220")) {
+            EXPECT_EQ(entry.path().filename(), kManifestsMark) << "no part of it is left";
+        }
     }
 }
 

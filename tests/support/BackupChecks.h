@@ -39,7 +39,7 @@ inline bool ExpectWholeBackupOrNone(const std::filesystem::path& store,
     std::size_t entries = 0;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
-        ++entries;
+        entries += it->path().filename() == kManifestsMark ? 0 : 1;
     }
     EXPECT_EQ(entries, backups.size()) << what << ": nothing but whole backups";
     EXPECT_LE(backups.size(), 1u) << what;
