@@ -518,6 +518,32 @@ std::vector<DeviceBackupEntry> ListBackups(const fs::path& deviceFolder) {
     return backups;
 }
 
+std::uintmax_t BackupFolderBytes(const fs::path& deviceFolder) {
+    std::uintmax_t bytes = 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(deviceFolder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code sizeError;
+        if (it->symlink_status(sizeError).type() == fs::file_type::regular) {
+            const std::uintmax_t size = it->file_size(sizeError);
+            bytes += sizeError ? 0 : size;
+        }
+    }
+    return bytes;
+}
+
+std::string SizeText(std::uintmax_t bytes) {
+    constexpr std::uintmax_t kKilo = 1024;
+    if (bytes < kKilo) {
+        return std::to_string(bytes) + " байт";
+    }
+    if (bytes < kKilo * kKilo) {
+        return std::to_string(bytes / kKilo) + " КБ";
+    }
+    const std::uintmax_t tenths = bytes * 10 / (kKilo * kKilo);
+    return std::to_string(tenths / 10) + "," + std::to_string(tenths % 10) + " МБ";
+}
+
 std::string BackupItemText(const DeviceBackupEntry& backup) {
     std::string text = BackupTimeText(backup.stamp) + ": ";
     if (!backup.damage.empty()) {

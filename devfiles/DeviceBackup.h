@@ -125,6 +125,13 @@ struct DeviceBackupEntry {
 // missing.
 std::vector<DeviceBackupEntry> ListBackups(const std::filesystem::path& deviceFolder);
 
+// The bytes the files in a device's backup folder take, links not
+// followed; 0 when it is missing.
+std::uintmax_t BackupFolderBytes(const std::filesystem::path& deviceFolder);
+
+// A size for the backup list: "512 байт", "12 КБ", "3,4 МБ".
+std::string SizeText(std::uintmax_t bytes);
+
 // A line of the backup list: "16.12.2026 14:05:09: BRS_CNFG\CNFG.TXT,
 // BRS_MSG\msg.mp3", or the date and time with the damage.
 std::string BackupItemText(const DeviceBackupEntry& backup);

@@ -337,6 +337,27 @@ TEST_F(BackupStore, ADamagedBackupIsRefusedWithItsReason) {
     }
 }
 
+TEST(SizeText, SaysBytesKilobytesOrMegabytes) {
+    const struct {
+        std::uintmax_t bytes;
+        const char* text;
+    } cases[] = {{0, "0 байт"},        {1023, "1023 байт"}, {1024, "1 КБ"},
+                 {1048575, "1023 КБ"}, {1048576, "1,0 МБ"}, {3565158, "3,3 МБ"},
+                 {20971520, "20,0 МБ"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
+    }
+}
+
+TEST_F(BackupStore, FolderBytesCountTheFilesOnce) {
+    const fs::path made = backUp();
+    EXPECT_EQ(BackupFolderBytes(made.parent_path()),
+              fs::file_size(made / kManifestName) +
+                  fs::file_size(made.parent_path() / kManifestsMark) +
+                  std::string("settings").size() + std::string("message").size());
+    EXPECT_EQ(BackupFolderBytes(store.path() / "none"), 0u);
+}
+
 TEST(BackupManifest, ReadsBackWhatItWroteAndRefusesAnythingElse) {
     const BackupManifest manifest{7,
                                   {{"BRS_MSG\\msg.mp3", 7, HexDigest(Sha256Of("message"))},
