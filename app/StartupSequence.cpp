@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/StartupMessages.h"
+#include "devfiles/DeviceBackup.h"
 #include "device/ClockFile.h"
 #include "device/CommitRecovery.h"
 #include "device/DeviceEjection.h"
@@ -32,12 +33,20 @@ void inform(ProgramServices& services, const char* text) {
     services.dialogs.show(kTitle, text, DialogKind::Information, DialogButtons::Ok);
 }
 
-// Restores the device under its lock, sets its clock and ejects it so
-// that it restarts. The lock goes before the ejection: on Linux it holds
-// the disk's root folder open, which would refuse the unmount.
+// Restores the device under its lock, its files backed up first (a backup
+// that cannot be made is asked about, as in the window), sets its clock
+// and ejects it so that it restarts. The lock goes before the ejection: on
+// Linux it holds the disk's root folder open, which would refuse the
+// unmount.
 void restoreAndRestart(ProgramServices& services, const std::string& root,
                        std::unique_ptr<DeviceLock> lock) {
-    RestoreFactory(root, services.audio, services.files);
+    const auto ask = [&services](const std::string& question) {
+        return services.dialogs.show(kTitle, question, DialogKind::Warning,
+                                     DialogButtons::YesNoDefaultNo) == DialogAnswer::Yes;
+    };
+    RestoreFactory(
+        root, services.audio, services.files,
+        BackUpBeforeRenames(root, services.backupFolder, services.clock, services.files, ask));
     services.pause.sleepFor(kPauseBeforeClock);
     WriteClockFile(root, kClockOffsetSeconds, services.clock, services.files);
     lock.reset();

@@ -36,6 +36,7 @@ public:
     void phase(const std::string&) override {}
     void progress(const bresk::CopyProgress& progress) override { total = progress.bytesTotal; }
     void filesWritten() override {}
+    bool writeWithoutBackup(const std::string&) override { return false; }
     std::uint64_t total = 0;
 };
 

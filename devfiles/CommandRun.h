@@ -32,7 +32,7 @@ struct CopyProgress {
 };
 
 // Told on the thread the command runs on; no call waits for the window
-// except filesWritten().
+// except filesWritten() and writeWithoutBackup().
 class CommandObserver {
 public:
     virtual ~CommandObserver() = default;
@@ -44,6 +44,10 @@ public:
     // (ReadSettings). An exception from here ends the command before the
     // clock file.
     virtual void filesWritten() = 0;
+    // The backup of the files about to be replaced could not be made:
+    // question (BackupQuestion) is put to the user, No the default; true
+    // when the command is to write without it.
+    virtual bool writeWithoutBackup(const std::string& question) = 0;
 };
 
 struct CommandServices {

@@ -105,7 +105,7 @@ void StageCopies(const std::vector<PlannedCopy>& plan, bool readBack, StagedFile
 
 // Replaces the device files when everything was staged; otherwise removes
 // the staged files and notes that the device is unchanged.
-void CommitIfWhole(StagedFiles& staged, CommandResult& result) {
+void CommitIfWhole(StagedFiles& staged, CommandResult& result, const BeforeRenames& beforeRenames) {
     if (!result.ok()) {
         for (std::string& line : staged.abort()) {
             result.failures.push_back(std::move(line));
@@ -114,7 +114,7 @@ void CommitIfWhole(StagedFiles& staged, CommandResult& result) {
         return;
     }
     try {
-        staged.commit();
+        staged.commit(beforeRenames);
     } catch (const RenameStopped& stopped) {
         result.failures.push_back(stopped.what());
         result.filesUnchanged = stopped.renamed == 0;

@@ -31,8 +31,9 @@ std::vector<std::filesystem::path> RecoveredFoldersOf(const std::string& deviceR
 void StageCopies(const std::vector<PlannedCopy>& plan, bool readBack, StagedFiles& staged,
                  CommandObserver& observer, CommandResult& result);
 
-// Renames every staged file over its target when result has no failure;
-// otherwise removes the staged files and notes the device unchanged.
-void CommitIfWhole(StagedFiles& staged, CommandResult& result);
+// Renames every staged file over its target when result has no failure,
+// calling beforeRenames first (StagedFiles::commit); otherwise removes the
+// staged files and notes the device unchanged.
+void CommitIfWhole(StagedFiles& staged, CommandResult& result, const BeforeRenames& beforeRenames);
 
 }  // namespace bresk

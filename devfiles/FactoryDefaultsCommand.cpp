@@ -39,12 +39,12 @@ CommandResult RunFactoryDefaults(const std::string& deviceRoot, const FactoryAud
     CommandResult result;
     const std::unique_ptr<DeviceLock> lock =
         PrepareDevice(deviceRoot, DeviceFolders(deviceRoot), services.writer, result);
-    if (!lock ||
-        !BackUpBeforeWriting(deviceRoot, FactoryReplacedFiles(deviceRoot), services, result)) {
+    if (!lock) {
         return result;
     }
     try {
-        RestoreFactory(deviceRoot, audio, services.writer);
+        RestoreFactory(deviceRoot, audio, services.writer,
+                       BackUpBeforeRenames(deviceRoot, services, observer));
     } catch (const DeviceIoError& error) {
         result.failures.push_back(error.what());
         return result;

@@ -18,33 +18,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Where a file of the backup is: its device path's names below the folder.
-fs::path fileIn(const fs::path& backup, const std::string& devicePath) {
-    fs::path path = backup;
-    std::size_t start = 0;
-    for (std::size_t end; (end = devicePath.find('\\', start)) != std::string::npos;
-         start = end + 1) {
-        path /= Utf8Path(devicePath.substr(start, end - start));
-    }
-    return path / Utf8Path(devicePath.substr(start));
-}
-
 // Each file of the backup copied over the device file of its path.
 std::vector<PlannedCopy> planOf(const fs::path& backup, const std::vector<std::string>& files,
                                 const std::string& deviceRoot) {
     std::vector<PlannedCopy> plan;
     for (const std::string& file : files) {
-        plan.push_back({PathUtf8(fileIn(backup, file)), deviceRoot, file});
+        plan.push_back({PathUtf8(BackupFileIn(backup, file)), deviceRoot, file});
     }
     return plan;
-}
-
-std::vector<fs::path> targetsOf(const std::vector<PlannedCopy>& plan) {
-    std::vector<fs::path> targets;
-    for (const PlannedCopy& copy : plan) {
-        targets.push_back(copy.target());
-    }
-    return targets;
 }
 
 }  // namespace
@@ -53,10 +34,11 @@ CommandResult RunRestore(const fs::path& backup, const std::string& deviceRoot,
                          const CommandServices& services, CommandObserver& observer) {
     CommandResult result;
     std::vector<PlannedCopy> plan;
-    std::vector<fs::path> targets;
     try {
-        plan = planOf(backup, BackupFiles(backup), deviceRoot);
-        targets = targetsOf(plan);               // refuses a path that would leave the device
+        plan = planOf(backup, BackupFiles(ReadBackup(backup, true)), deviceRoot);
+        for (const PlannedCopy& copy : plan) {
+            copy.target();  // refuses a path that would leave the device
+        }
     } catch (const std::runtime_error& error) {  // BackupError, DeviceIoError
         result.failures.push_back("Резервная копия " + PathUtf8(backup) +
                                   " повреждена: " + error.what() + ".");
@@ -65,12 +47,15 @@ CommandResult RunRestore(const fs::path& backup, const std::string& deviceRoot,
     }
     const std::unique_ptr<DeviceLock> lock =
         PrepareDevice(deviceRoot, DeviceFolders(deviceRoot), services.writer, result);
-    if (!lock || !BackUpBeforeWriting(deviceRoot, targets, services, result, backup)) {
+    if (!lock) {
         return result;
     }
     StagedFiles staged(services.writer, {Utf8Path(deviceRoot)});
     StageCopies(plan, true, staged, observer, result);
-    CommitIfWhole(staged, result);
+    CommitIfWhole(staged, result, BackUpBeforeRenames(deviceRoot, services, observer, backup));
+    if (result.filesUnchanged) {
+        return result;  // the window keeps what it shows
+    }
     observer.filesWritten();
     if (result.ok()) {
         FinishWriting(deviceRoot, texts::kRestoredPhase, services, observer, result);

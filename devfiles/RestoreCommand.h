@@ -10,13 +10,14 @@
 
 namespace bresk {
 
-// Reads the backup's list of files with care (BackupFiles: a damaged
-// backup is reported and changes nothing), takes the device's lock, backs
-// up the device files the restore replaces (so that it can be undone in
-// turn; the backup restored is never removed for it), removes temporary
-// files a killed run left, stages every file of the backup over its device
-// path, the settings file last, and renames them all or none. Then
-// observer filesWritten() and, when every file was written,
+// Checks the backup against its manifest, sums included (ReadBackup: a
+// damaged backup is reported and changes nothing), takes the device's
+// lock, removes temporary files a killed run left, stages every file of
+// the backup over its device path, the settings file last, backs up the
+// device files the restore replaces (so that it can be undone in turn; the
+// backup restored is never removed for it) and renames them all or none. Then
+// observer filesWritten() unless the device is unchanged (the window then
+// keeps its schedule as it was) and, when every file was written,
 // FinishWriting with kRestoredPhase. The window shows kRestoringPhase
 // itself before it starts this.
 CommandResult RunRestore(const std::filesystem::path& backup, const std::string& deviceRoot,

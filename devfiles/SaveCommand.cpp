@@ -1,6 +1,5 @@
 #include "devfiles/SaveCommand.h"
 
-#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -15,25 +14,6 @@
 #include "device/StagedFiles.h"
 
 namespace bresk {
-
-namespace fs = std::filesystem;
-
-namespace {
-
-// The files the save replaces: the settings file and every copy's target
-// (a target that cannot be named is the copy's failure, not the backup's).
-std::vector<fs::path> targetsOf(const SaveRequest& request, const std::vector<PlannedCopy>& plan) {
-    std::vector<fs::path> targets{DevicePath(request.deviceRoot, layout::kSettingsFile)};
-    for (const PlannedCopy& copy : plan) {
-        try {
-            targets.push_back(copy.target());
-        } catch (const DeviceIoError&) {
-        }
-    }
-    return targets;
-}
-
-}  // namespace
 
 CommandResult RunSave(const SaveRequest& request, const SettingsText& settingsText,
                       const CommandServices& services, CommandObserver& observer,
@@ -53,9 +33,6 @@ CommandResult RunSave(const SaveRequest& request, const SettingsText& settingsTe
         result.filesUnchanged = true;
         return result;
     }
-    if (!BackUpBeforeWriting(request.deviceRoot, targetsOf(request, plan), services, result)) {
-        return result;
-    }
     StagedFiles staged(services.writer, RecordFoldersOf(request.deviceRoot, plan));
     StageCopies(plan, options.readBack, staged, observer, result);
     if (result.ok()) {
@@ -65,7 +42,7 @@ CommandResult RunSave(const SaveRequest& request, const SettingsText& settingsTe
             result.failures.push_back(error.what());
         }
     }
-    CommitIfWhole(staged, result);
+    CommitIfWhole(staged, result, BackUpBeforeRenames(request.deviceRoot, services, observer));
     observer.filesWritten();
     if (result.ok()) {
         FinishWriting(request.deviceRoot, texts::kSavedPhase, services, observer, result);

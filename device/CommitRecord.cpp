@@ -1,13 +1,10 @@
 #include "device/CommitRecord.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 
 #include "device/DevicePath.h"
-#include "device/Sha256.h"
+#include "device/SealedText.h"
 #include "device/TemporaryFiles.h"
-#include "device/TextLines.h"
 
 namespace bresk {
 
@@ -15,31 +12,12 @@ namespace {
 
 constexpr std::string_view kCommitHeader = "BRESK5 COMMIT";
 constexpr std::string_view kKeptHeader = "BRESK5 KEPT";
-constexpr std::string_view kEnd = "END\t";
 constexpr std::string_view kRecordExtension = ".REC";
 
-std::vector<std::string_view> fieldsOf(std::string_view line) {
-    std::vector<std::string_view> fields;
-    for (std::size_t start = 0;;) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::string_view::npos) {
-            return fields;
-        }
-        start = tab + 1;
-    }
-}
-
-bool isDigest(std::string_view text) {
-    return text.size() == 64 && std::ranges::all_of(text, [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-           });
-}
-
 std::optional<RecordedFile> fileOf(std::string_view line) {
-    const std::vector<std::string_view> fields = fieldsOf(line);
+    const std::vector<std::string_view> fields = TabFields(line);
     if (fields.size() != 5 || (fields[0] != "F" && fields[0] != "N") ||
-        !IsTemporaryName(std::string(fields[1])) || !isDigest(fields[3]) || fields[4].empty()) {
+        !IsTemporaryName(std::string(fields[1])) || !IsHexDigest(fields[3]) || fields[4].empty()) {
         return std::nullopt;
     }
     RecordedFile file{std::string(fields[1]), std::string(fields[4]), 0, std::string(fields[3]),
@@ -76,18 +54,15 @@ std::string CommitRecordText(const CommitRecord& record) {
         lines.push_back((file.created ? "N\t" : "F\t") + file.temporaryName + "\t" +
                         std::to_string(file.size) + "\t" + file.sha256 + "\t" + file.target);
     }
-    std::string text = JoinCrLf(lines);
-    return text + JoinCrLf({std::string(kEnd) + HexDigest(Sha256Of(text))});
+    return SealedText(lines);
 }
 
 std::optional<CommitRecord> ParseCommitRecord(std::string_view text) {
-    const std::size_t endLine = text.rfind(kEnd);
-    if (endLine == std::string_view::npos || (endLine > 0 && text[endLine - 1] != '\n') ||
-        text.substr(endLine + kEnd.size()) !=
-            HexDigest(Sha256Of(text.substr(0, endLine))) + "\r\n") {
+    const std::optional<std::vector<std::string>> sealed = UnsealedLines(text);
+    if (!sealed) {
         return std::nullopt;
     }
-    const std::vector<std::string> lines = SplitLines(std::string(text.substr(0, endLine)));
+    const std::vector<std::string>& lines = *sealed;
     if (lines.empty() || (lines[0] != kCommitHeader && lines[0] != kKeptHeader)) {
         return std::nullopt;
     }

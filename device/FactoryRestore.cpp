@@ -89,16 +89,8 @@ void stageAll(const std::string& deviceRoot, const FactoryAudio& audio, StagedFi
 
 }  // namespace
 
-std::vector<fs::path> FactoryReplacedFiles(const std::string& deviceRoot) {
-    std::vector<fs::path> files;
-    for (const FactoryFile& file : kFactoryFiles) {
-        files.push_back(DevicePath(deviceRoot, file.path));
-    }
-    files.push_back(DevicePath(deviceRoot, layout::kSettingsFile));
-    return files;
-}
-
-void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio, FileWriter& files) {
+void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio, FileWriter& files,
+                    const BeforeRenames& beforeRenames) {
     createMissingFolders(deviceRoot, files);
     StagedFiles staged(files, {Utf8Path(deviceRoot)});
     try {
@@ -111,7 +103,7 @@ void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio, Fi
         throw DeviceIoError(text);
     }
     try {
-        staged.commit();
+        staged.commit(beforeRenames);
     } catch (const RenameStopped& stopped) {
         if (stopped.renamed > 0) {
             throw;

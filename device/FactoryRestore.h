@@ -7,6 +7,7 @@
 
 #include "device/FactoryAudio.h"
 #include "device/FileWriter.h"
+#include "device/StagedFiles.h"
 
 namespace bresk {
 
@@ -17,10 +18,8 @@ namespace bresk {
 // lines. Other files stay as they are. A file that cannot be staged stops
 // the restore with DeviceIoError before any device file changes (the
 // message says so); a failed rename names the files that are new and old.
-// The files RestoreFactory replaces where they exist, found in deviceRoot
-// (the radio list is only ever written where there is none).
-std::vector<std::filesystem::path> FactoryReplacedFiles(const std::string& deviceRoot);
-
-void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio, FileWriter& files);
+// beforeRenames is handed to the commit (StagedFiles::commit).
+void RestoreFactory(const std::string& deviceRoot, const FactoryAudio& audio, FileWriter& files,
+                    const BeforeRenames& beforeRenames = {});
 
 }  // namespace bresk

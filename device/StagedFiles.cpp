@@ -213,12 +213,19 @@ bool StagedFiles::readsBackAs(const fs::path& path, const BlockSource& expected,
     return file->read(&extra, 1) == std::size_t{0};
 }
 
-void StagedFiles::commit() {
+void StagedFiles::commit(const BeforeRenames& beforeRenames) {
     if (staged_.empty()) {
         return;
     }
     const std::vector<StagedRename> list = renames();
     try {
+        if (beforeRenames) {
+            std::vector<StagedTarget> targets;
+            for (const Staged& file : staged_) {
+                targets.push_back({file.rename.target, file.created});
+            }
+            beforeRenames(targets);
+        }
         writeRecords();
     } catch (const DeviceIoError& error) {
         throw RenameStopped(error.what(), 0);

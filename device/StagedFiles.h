@@ -37,6 +37,19 @@ struct CopyOptions {
     std::function<void(std::uint64_t handled)> onBytes;
 };
 
+// A file a commit replaces, or creates when it did not exist at staging.
+struct StagedTarget {
+    std::filesystem::path target;
+    bool created = false;
+
+    bool operator==(const StagedTarget&) const = default;
+};
+
+// Called by commit() once every file is staged, before the commit record
+// and the first rename: the moment to back up the files about to be
+// replaced. A DeviceIoError from it stops the commit with nothing changed.
+using BeforeRenames = std::function<void(const std::vector<StagedTarget>& targets)>;
+
 class StagedFiles {
 public:
     // recordFolders: the roots of the disks the targets lie on (the device
@@ -57,14 +70,14 @@ public:
     void stageCopy(const std::filesystem::path& target, const std::filesystem::path& source,
                    const CopyOptions& options);
 
-    // Writes the commit records, renames every staged file over its target
-    // (DurableRenames.h), then removes the records. A record that cannot be
-    // written, or a rename or flush that fails, stops there with
-    // RenameStopped: the files not renamed and the records are removed,
-    // and the message names the file and says which targets are new and
-    // which old (none renamed: every target unchanged). A record that
-    // cannot be removed afterwards is a DeviceIoError.
-    void commit();
+    // Calls beforeRenames (if given) with the staged targets in commit
+    // order, writes the commit records, renames every staged file over its
+    // target (DurableRenames.h), then removes the records. A failure of
+    // beforeRenames, a record that cannot be written, or a rename or flush that fails, stops there
+    // with RenameStopped: the files not renamed and the records are removed, and the message names
+    // the file and says which targets are new and which old (none renamed: every target unchanged).
+    // A record that cannot be removed afterwards is a DeviceIoError.
+    void commit(const BeforeRenames& beforeRenames = {});
 
     // Removes the temporary files not renamed and the records written;
     // returns one line per file that could not be removed.

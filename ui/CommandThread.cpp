@@ -20,6 +20,14 @@ public:
     }
     // The window reads the device here, so nothing may be written meanwhile.
     void filesWritten() override { owner_.callAndWait(owner_.reports_.filesWritten); }
+    // The worker waits, so the answer outlives the call.
+    bool writeWithoutBackup(const std::string& question) override {
+        bool answer = false;
+        owner_.callAndWait([&answer, owner = &owner_, question] {
+            answer = owner->reports_.writeWithoutBackup(question);
+        });
+        return answer;
+    }
 
 private:
     CommandThread& owner_;

@@ -35,6 +35,8 @@ public:
         std::function<void(const bresk::CopyProgress& progress)> progress;
         // The worker waits until it has run; its exception ends the command.
         std::function<void()> filesWritten;
+        // The worker waits for the answer: true to write without a backup.
+        std::function<bool(const std::string& question)> writeWithoutBackup;
         std::function<void(const Outcome& outcome)> finished;
     };
 

@@ -47,7 +47,10 @@ void TForm1::RestoreBackupClick() {
         items.push_back(bresk::BackupItemText(backup));
     }
     const std::optional<std::size_t> chosen = services_.itemChooser.chooseItem(
-        kRestoreCaption, "Резервные копии " + device + ", новые первыми:", items);
+        kRestoreCaption,
+        "Резервные копии " + device + " (на диске " +
+            bresk::SizeText(bresk::BackupFolderBytes(folder)) + "), новые первыми:",
+        items);
     if (!chosen) {
         return;
     }

@@ -234,6 +234,12 @@ void TForm1::StartCommand(const std::string& root, WritingWork work,
                    {[this](const std::string& phase) { Label2->setText(text(phase)); },
                     [this](const bresk::CopyProgress& progress) { ShowCopyProgress(progress); },
                     std::move(filesWritten),
+                    [this](const std::string& question) {
+                        return services_.dialogs.show(kCaption, question,
+                                                      bresk::DialogKind::Warning,
+                                                      bresk::DialogButtons::YesNoDefaultNo) ==
+                               bresk::DialogAnswer::Yes;
+                    },
                     [this](const CommandThread::Outcome& outcome) { CommandFinished(outcome); }});
 }
 

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "app/StartupMessages.h"
 #include "app/StartupSequence.h"
 #include "device/DeviceEjection.h"
 #include "device/DevicePath.h"
+#include "tests/support/BackupChecks.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/FaultPoints.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/SimDevice.h"
 
 using namespace bresk;
@@ -125,6 +128,45 @@ TEST(Startup, DecliningTheRestoreWritesNothing) {
     EXPECT_FALSE(fs::exists(sim.root("E") / "BRS_CNFG" / "DATATIME.TXT"));
     EXPECT_TRUE(sim.system().ejectedDrives().empty());
     EXPECT_FALSE(start.windowRoot);
+}
+
+// The restore offered at the start backs up the files it replaces; a
+// backup that cannot be made is asked about and never takes the restore
+// away.
+TEST(Startup, RestoreBacksUpFirstOrAsksWhenItCannot) {
+    // No answer: the store is usable and the question never comes.
+    for (const std::optional<DialogAnswer> answer :
+         {std::optional<DialogAnswer>(), std::optional(DialogAnswer::No),
+          std::optional(DialogAnswer::Yes)}) {
+        SimDevice sim;
+        fs::remove_all(sim.root("E") / "FACTORY");  // msg.mp3 and the settings file stay
+        const std::string settings = test::readFile(sim.root("E") / "BRS_CNFG" / "CNFG.TXT");
+        Start start(sim);
+        const fs::path store = start.fakes.backups.path();
+        if (!answer) {
+            start.dialogs.answers = {DialogAnswer::Yes};
+        } else {
+            fs::remove_all(store);
+            std::ofstream(store) << "not a folder";  // an unusable store
+            start.dialogs.answers = {DialogAnswer::Yes, *answer};
+        }
+        start.run("/opt/bresk/bresk5");
+        const std::vector<std::string> texts = start.dialogs.texts();
+        ASSERT_GE(texts.size(), 2u);
+        if (!answer) {
+            const std::vector<DeviceBackupEntry> made = test::BackupsOf(store, deviceRoot(sim));
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(test::readFile(made[0].folder / "BRS_CNFG" / "CNFG.TXT"), settings);
+            EXPECT_EQ(texts[1], startup::kRestored);
+            continue;
+        }
+        EXPECT_TRUE(texts[1].starts_with("Резервная копия не сохранена (")) << texts[1];
+        EXPECT_EQ(start.dialogs.shown[1].buttons, DialogButtons::YesNoDefaultNo);
+        EXPECT_EQ(fs::exists(sim.root("E") / "FACTORY" / "alarm1.mp3"),
+                  answer == DialogAnswer::Yes);
+        EXPECT_EQ(test::readFile(sim.root("E") / "BRS_CNFG" / "CNFG.TXT") == settings,
+                  answer == DialogAnswer::No);
+    }
 }
 
 TEST(Startup, RestoresSetsTheClockAnnouncesAndThenEjects) {
@@ -294,7 +336,7 @@ TEST(Startup, AStatusFileReadErrorEndsWithAReport) {
 }
 
 // The operations of the start-up with its factory restore.
-constexpr std::uint64_t kStartupFaultPoints = 100;
+constexpr std::uint64_t kStartupFaultPoints = 127;
 
 TEST(StartupFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
     test::DiskFiles after;

@@ -135,7 +135,7 @@ TEST_F(FactoryDefaultsTest, BacksUpExactlyTheFilesItReplacesWithTheirOldBytes) {
                              "FACTORY/alarm2.mp3", "FACTORY/test.mp3"}) {
         replaced[path] = before.at(path);
     }
-    EXPECT_TRUE(test::FilesUnder(made[0].folder) == replaced) << "the replaced files, old bytes";
+    EXPECT_TRUE(test::BackedUpFiles(made[0].folder) == replaced) << "the replaced files, old bytes";
 }
 
 TEST_F(FactoryDefaultsTest, ABackupThatCannotBeWrittenStopsItWithNothingChanged) {
@@ -147,10 +147,12 @@ TEST_F(FactoryDefaultsTest, ABackupThatCannotBeWrittenStopsItWithNothingChanged)
     ASSERT_EQ(result.failures.size(), 1u) << FailureReport(result);
     EXPECT_TRUE(result.failures[0].starts_with("Резервная копия не сохранена (" + store))
         << result.failures[0];
-    EXPECT_TRUE(result.filesUnchanged);
+    EXPECT_NE(FailureReport(result).find(kFilesUnchanged), std::string::npos);
     EXPECT_TRUE(test::FilesUnder(device.root("E")) == before) << "nothing changed";
     EXPECT_TRUE(test::BackupsOf(backups.path(), root()).empty());
-    EXPECT_TRUE(observer.log.empty());
+    ASSERT_EQ(observer.log.size(), 1u) << "the question, answered No";
+    EXPECT_TRUE(observer.log[0].starts_with("asked: Резервная копия не сохранена (" + store));
+    EXPECT_TRUE(observer.log[0].ends_with("). Записать в прибор без резервной копии?"));
 }
 
 TEST_F(FactoryDefaultsTest, AFailedRestoreIsListedAndNothingMoreIsWritten) {
@@ -186,7 +188,7 @@ public:
 };
 
 // The operations of the factory defaults on the simulated device.
-constexpr std::uint64_t kFactoryDefaultsFaultPoints = 115;
+constexpr std::uint64_t kFactoryDefaultsFaultPoints = 133;
 
 TEST(FactoryDefaultsFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
     test::DiskFiles after;

@@ -40,7 +40,7 @@ public:
     // a schedule file added, as a save does.
     RestoreTest() {
         old = test::FilesUnder(device.root("E"));
-        backup = MakeBackup(root(), {path("BRS_CNFG/CNFG.TXT"), path("BRS_MSG/msg.mp3")},
+        backup = MakeBackup(root(), {{path("BRS_MSG/msg.mp3")}, {path("BRS_CNFG/CNFG.TXT")}},
                             PathUtf8(store.path()), clock, writer);
         writeFile(path("BRS_CNFG/CNFG.TXT"), "Настройки Бреск-5 ПУО.\r\nUsrMsg=0;\r\n");
         writeFile(path("BRS_MSG/msg.mp3"), "new message");
@@ -111,7 +111,7 @@ TEST(Restore, OfTheOldestOfTwentyKeepsItBesideItsOwnBackup) {
     RestoreTest t;
     for (int i = 0; i < static_cast<int>(kKeptBackups) - 1; ++i) {
         t.clock.time.minute = 1 + i;
-        MakeBackup(t.root(), {t.path("BRS_CNFG/CNFG.TXT")}, PathUtf8(t.store.path()), t.clock,
+        MakeBackup(t.root(), {{t.path("BRS_CNFG/CNFG.TXT")}}, PathUtf8(t.store.path()), t.clock,
                    t.writer);
     }
     t.clock.time = {2022, 11, 6, 10, 0, 1};
@@ -134,6 +134,14 @@ TEST(Restore, ADamagedBackupChangesNothing) {
          }},
         {"no settings file", [](const fs::path& b) { fs::remove(b / "BRS_CNFG" / "CNFG.TXT"); }},
         {"the backup gone", [](const fs::path& b) { fs::remove_all(b); }},
+        {"a file emptied", [](const fs::path& b) { writeFile(b / "BRS_MSG" / "msg.mp3", ""); }},
+        {"a file's bytes changed, its size kept",
+         [](const fs::path& b) {
+             std::string bytes = readFile(b / "BRS_MSG" / "msg.mp3");
+             bytes[0] ^= 1;
+             writeFile(b / "BRS_MSG" / "msg.mp3", bytes);
+         }},
+        {"no manifest", [](const fs::path& b) { fs::remove(b / kManifestName); }},
 #ifndef _WIN32
         {"a name with \"..\" in the device's separators",
          [](const fs::path& b) { writeFile(b / "BRS_MSG" / "..\\..\\PUO.bin", "x"); }},
@@ -154,8 +162,24 @@ TEST(Restore, ADamagedBackupChangesNothing) {
     }
 }
 
+// A restore that changes nothing leaves the window as it was: it is not
+// told that files were written, so it does not reread the device.
+TEST(Restore, ThatWritesNothingDoesNotTellTheWindowFilesWereWritten) {
+    RestoreTest t;
+    t.writer.fault = test::DiskFault::WriteProtected;
+    t.writer.hits = [&t](const fs::path& path) {
+        return PathUtf8(path).starts_with(PathUtf8(t.device.root("E")));
+    };
+    const CommandResult result = t.run();
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.filesUnchanged);
+    EXPECT_TRUE(std::find(t.observer.log.begin(), t.observer.log.end(), "files written") ==
+                t.observer.log.end());
+    EXPECT_TRUE(test::FilesUnder(t.device.root("E")) == t.changed);
+}
+
 // The operations of the restore of this test's backup.
-constexpr std::uint64_t kRestoreFaultPoints = 75;
+constexpr std::uint64_t kRestoreFaultPoints = 84;
 
 TEST(RestoreFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewWithABackupOfBefore) {
     test::DiskFiles after;

@@ -260,14 +260,42 @@ TEST_F(SaveCommandTest, BacksUpExactlyTheFilesItReplacesWithTheirOldBytes) {
                          {"BRS_EVNT/msg1.mp3", before["BRS_EVNT/msg1.mp3"]},
                          {"BRS_MSG/msg.mp3", before["BRS_MSG/msg.mp3"]},
                          {"BRS_MSG/msg2.mp3", before["BRS_MSG/msg2.mp3"]}};
-    EXPECT_TRUE(sameFiles(test::FilesUnder(backups[0].folder), replaced));
+    EXPECT_TRUE(sameFiles(test::BackedUpFiles(backups[0].folder), replaced));
     EXPECT_EQ(backups[0].files,
               (std::vector<std::string>{"BRS_EVNT\\msg1.mp3", "BRS_MSG\\msg.mp3",
                                         "BRS_MSG\\msg2.mp3", "BRS_CNFG\\CNFG.TXT"}));
 }
 
-// A backup that cannot be written whole: the save stops before the device
-// changes, says why, and leaves no part of the backup.
+// Something struck in a folder of the device (not in its backup).
+std::function<bool(const fs::path&)> inFolder(SaveCommandTest& t, const std::string& folder) {
+    const std::string root = PathUtf8(t.device.root("E"));
+    return [folder, root](const fs::path& path) {
+        return PathUtf8(path).starts_with(root) &&
+               test::SameDeviceName(PathUtf8(path.parent_path().filename()), folder);
+    };
+}
+
+// Saves that fail before the first rename (a write-protected card) make
+// no backup, so retrying them never pushes out the last one that matters.
+TEST_F(SaveCommandTest, FailedSavesLeaveTheBackupOfTheLastGoodOne) {
+    ASSERT_TRUE(save().result.ok());
+    const std::vector<DeviceBackupEntry> good = test::BackupsOf(backups_.path(), root());
+    ASSERT_EQ(good.size(), 1u);
+    writer.fault = test::DiskFault::WriteProtected;
+    writer.hits = inFolder(*this, "BRS_CNFG");
+    for (int i = 0; i < static_cast<int>(kKeptBackups) + 1; ++i) {
+        clock.time.second = i;
+        const Outcome outcome = save();
+        ASSERT_FALSE(outcome.result.ok());
+        ASSERT_TRUE(outcome.result.filesUnchanged) << FailureReport(outcome.result);
+    }
+    const std::vector<DeviceBackupEntry> after = test::BackupsOf(backups_.path(), root());
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].folder, good[0].folder);
+}
+
+// A backup that cannot be written whole: the save stops before the first
+// rename, says why, and leaves no part of the backup.
 struct BackupFault {
     const char* what;
     std::function<void(SaveCommandTest&)> arrange;
@@ -290,11 +318,31 @@ TEST_P(SaveBackupFault, StopsTheSaveWithNothingChanged) {
     EXPECT_TRUE(outcome.result.filesUnchanged);
     EXPECT_TRUE(FailureReport(outcome.result).find(kFilesUnchanged) != std::string::npos);
     EXPECT_FALSE(outcome.ejected);
-    EXPECT_TRUE(sameFiles(test::FilesUnder(device.root("E")), before));
-    EXPECT_TRUE(observer.log.empty()) << "nothing copied, no phase";
+    EXPECT_TRUE(sameFiles(test::FilesUnder(device.root("E")), before)) << "no staged file left";
+    EXPECT_TRUE(std::find(observer.log.begin(), observer.log.end(),
+                          std::string("phase: ") + texts::kSavedPhase) == observer.log.end());
+    EXPECT_EQ(std::count_if(observer.log.begin(), observer.log.end(),
+                            [](const std::string& entry) {
+                                return entry.starts_with("asked: Резервная копия не сохранена (") &&
+                                       entry.ends_with("Записать в прибор без резервной копии?");
+                            }),
+              1)
+        << "asked once, answered No";
     if (fs::is_directory(backups_.path() / "576D48396220")) {
-        EXPECT_TRUE(fs::is_empty(backups_.path() / "576D48396220")) << "no part of it is left";
+        for (const auto& entry : fs::directory_iterator(backups_.path() / "576D48396220")) {
+            EXPECT_EQ(entry.path().filename(), kManifestsMark) << "no part of it is left";
+        }
     }
+}
+
+TEST_P(SaveBackupFault, GoesOnWithoutABackupWhenTheUserSaysYes) {
+    GetParam().arrange(*this);
+    observer.writeWithoutBackupAnswer = true;
+    const Outcome outcome = save();
+    ASSERT_TRUE(outcome.result.ok()) << FailureReport(outcome.result);
+    EXPECT_TRUE(outcome.ejected);
+    EXPECT_EQ(ReadTextFile(device.root("E") / "BRS_MSG" / "msg.mp3"), sources["msg.mp3"]);
+    EXPECT_TRUE(test::BackupsOf(backups_.path(), root()).empty());
 }
 
 // Something struck under the backup store.
@@ -353,15 +401,6 @@ void PrintTo(const Fault& fault, std::ostream* out) {
 }
 
 class SaveFault : public SaveCommandTest, public ::testing::WithParamInterface<Fault> {};
-
-// Something struck in a folder of the device (not in its backup).
-std::function<bool(const fs::path&)> inFolder(SaveCommandTest& t, const std::string& folder) {
-    const std::string root = PathUtf8(t.device.root("E"));
-    return [folder, root](const fs::path& path) {
-        return PathUtf8(path).starts_with(root) &&
-               test::SameDeviceName(PathUtf8(path.parent_path().filename()), folder);
-    };
-}
 
 TEST_P(SaveFault, WritesNothingHalfAndDoesNotEject) {
     const Fault& fault = GetParam();
@@ -453,7 +492,7 @@ class SaveRun : public SaveCommandTest {
 
 // The operations of a save of this test's files: a change shows here in
 // review, and in the README.
-constexpr std::uint64_t kSaveFaultPoints = 149;
+constexpr std::uint64_t kSaveFaultPoints = 164;
 
 TEST(SaveFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
     Files after;

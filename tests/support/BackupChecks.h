@@ -20,6 +20,13 @@ inline std::vector<DeviceBackupEntry> BackupsOf(const std::filesystem::path& sto
     return ListBackups(DeviceBackupFolder(PathUtf8(store), deviceRoot));
 }
 
+// The device files a backup folder holds, its manifest aside.
+inline DiskFiles BackedUpFiles(const std::filesystem::path& backup) {
+    DiskFiles files = FilesUnder(backup);
+    files.erase(kManifestName);
+    return files;
+}
+
 // Checks that store holds at most one backup of the device, whole, each of
 // its files holding the bytes before gives that path, and nothing else;
 // returns whether there is one.
@@ -32,7 +39,7 @@ inline bool ExpectWholeBackupOrNone(const std::filesystem::path& store,
     std::size_t entries = 0;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
          it.increment(ec)) {
-        ++entries;
+        entries += it->path().filename() == kManifestsMark ? 0 : 1;
     }
     EXPECT_EQ(entries, backups.size()) << what << ": nothing but whole backups";
     EXPECT_LE(backups.size(), 1u) << what;
@@ -40,7 +47,7 @@ inline bool ExpectWholeBackupOrNone(const std::filesystem::path& store,
         return false;
     }
     EXPECT_EQ(backups[0].damage, "") << what;
-    for (const auto& [path, bytes] : FilesUnder(backups[0].folder)) {
+    for (const auto& [path, bytes] : BackedUpFiles(backups[0].folder)) {
         EXPECT_TRUE(before.contains(path) && before.at(path) == bytes)
             << what << ": " << path << " holds its bytes of before";
     }

@@ -12,10 +12,11 @@ namespace bresk::test {
 
 class RecordingObserver : public CommandObserver {
 public:
-    std::vector<std::string> log;  // "phase: ", "step: " and "files written" entries
+    std::vector<std::string> log;  // "phase: ", "step: ", "files written" and "asked: " entries
     std::vector<CopyProgress> progressReports;
     std::function<void()> onFilesWritten;
     std::function<void(const CopyProgress&)> onProgress;
+    bool writeWithoutBackupAnswer = false;
 
     void phase(const std::string& text) override { log.push_back("phase: " + text); }
     void progress(const CopyProgress& progress) override {
@@ -32,6 +33,10 @@ public:
         if (onFilesWritten) {
             onFilesWritten();
         }
+    }
+    bool writeWithoutBackup(const std::string& question) override {
+        log.push_back("asked: " + question);
+        return writeWithoutBackupAnswer;
     }
 };
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "devfiles/CommandTexts.h"
+#include "devfiles/DeviceBackup.h"
 #include "device/DevicePath.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/FaultPoints.h"
@@ -91,11 +92,14 @@ TEST_F(Backups, ASaveIsUndoneByRestoringItsBackup) {
     start();
     itemChooser.next = 0;
     dialogs.answers = {DialogAnswer::Yes};
+    const std::string stored =
+        bresk::SizeText(bresk::BackupFolderBytes(backups.path() / "576D48396220"));
     restore();
     waitForTheEnd();
 
     ASSERT_EQ(itemChooser.shown.size(), 1u);
-    EXPECT_EQ(itemChooser.shown[0].text, "Резервные копии прибора SN 576D48396220, новые первыми:");
+    EXPECT_EQ(itemChooser.shown[0].text,
+              "Резервные копии прибора SN 576D48396220 (на диске " + stored + "), новые первыми:");
     EXPECT_EQ(
         itemChooser.shown[0].items,
         std::vector<std::string>{"01.11.2022 14:05:09: BRS_MSG\\msg.mp3, BRS_CNFG\\CNFG.TXT"});
@@ -136,8 +140,7 @@ TEST_F(Backups, ADamagedBackupIsListedAsSuchAndNotRestored) {
     itemChooser.next = 0;
     restore();
     ASSERT_EQ(itemChooser.shown.size(), 1u);
-    EXPECT_NE(itemChooser.shown[0].items.at(0).find("повреждена (нет файла настроек"),
-              std::string::npos)
+    EXPECT_NE(itemChooser.shown[0].items.at(0).find("повреждена (нет файла "), std::string::npos)
         << itemChooser.shown[0].items[0];
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, bresk::DialogKind::Warning);
