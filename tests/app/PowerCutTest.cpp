@@ -221,7 +221,7 @@ TEST(PowerCut, DuringTheStartUpFactoryRestore) {
             services.clock,       services.audio,           services.opener,
             services.chooser,     services.itemChooser,     writer,
             services.programPath, services.versionArgument, services.profileFolder,
-            services.backupFolder};
+            services.backupFolder,  services.convertedFolder};
         ASSERT_EQ(RunStartup(traced, [](const std::string&) { return 0; }), 0);
     });
     expectEveryCutRecovered(device, run, "the start-up factory restore");
