@@ -85,9 +85,10 @@ int main(int argc, char* argv[]) {
         QDir::toNativeSeparators(dataFolder + "/converted").toStdString();
 
     bresk::DiskFileWriter files;
-    bresk::ProgramServices services{*system,         dialogs,       pause,       clock, audio,
-                                    opener,          chooser,       itemChooser, files, programPath,
-                                    versionArgument, profileFolder, backupFolder, convertedFolder};
+    bresk::ProgramServices services{*system,      dialogs,        pause,           clock,
+                                    audio,        opener,         chooser,         itemChooser,
+                                    files,        programPath,    versionArgument, profileFolder,
+                                    backupFolder, convertedFolder};
     return bresk::RunStartup(services, [&](const std::string& deviceRoot) {
         const bresk::MpegInspector audioInspector;
         TForm1 form(services, audioInspector);

@@ -89,8 +89,7 @@ void TForm1::PlaySource(const FileNameEdit* editor) {
     PlayFile(editor->fileName().toStdString());
 }
 
-void TForm1::ConvertSource(const FileNameEdit* editor,
-                           std::function<void(const QString&)> accept) {
+void TForm1::ConvertSource(const FileNameEdit* editor, std::function<void(const QString&)> accept) {
     const fs::path folder = bresk::Utf8Path(services_.convertedFolder);
     std::error_code error;
     fs::create_directories(folder, error);
