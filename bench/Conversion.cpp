@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     }
     Quiet quiet;
     const auto start = std::chrono::steady_clock::now();
-    const bresk::ConversionOutcome outcome = bresk::ConvertForDevice(argv[1], argv[2], quiet, quiet);
+    const bresk::ConversionOutcome outcome =
+        bresk::ConvertForDevice(argv[1], argv[2], quiet, quiet);
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!outcome.converted) {
