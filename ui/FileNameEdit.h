@@ -11,9 +11,10 @@
 #include "device/FileChooser.h"
 
 class QLineEdit;
-
-inline constexpr char kConvertAction[] = "Преобразовать для прибора…";
 class QToolButton;
+
+// The context menu's item that converts the chosen file for the device.
+inline constexpr char kConvertAction[] = "Преобразовать для прибора…";
 
 class FileNameEdit : public QWidget {
     Q_OBJECT
