@@ -78,7 +78,11 @@ double MeasureIntegrated(std::span<const float> samples, long rate) {
     return integrated(measured(samples, rate, EBUR128_MODE_I).get());
 }
 
-void LimitPeaks(std::vector<float>& samples, float ceiling, std::size_t lookahead, double release) {
+bool LimitPeaks(std::vector<float>& samples, float ceiling, std::size_t lookahead, double release) {
+    if (std::none_of(samples.begin(), samples.end(),
+                     [ceiling](float sample) { return std::fabs(sample) > ceiling; })) {
+        return false;
+    }
     const std::vector<float> least = gainsAhead(samples, ceiling, lookahead);
     // Released towards 1, then averaged over the lookahead: each average
     // holds the gain the sample itself needs, so none stays above ceiling.
@@ -97,6 +101,7 @@ void LimitPeaks(std::vector<float>& samples, float ceiling, std::size_t lookahea
         }
         samples[i] *= static_cast<float>(sum / static_cast<double>(std::min(i, lookahead) + 1));
     }
+    return true;
 }
 
 void NormaliseLoudness(std::vector<float>& samples, long rate, double targetLufs,
@@ -120,7 +125,9 @@ void NormaliseLoudness(std::vector<float>& samples, long rate, double targetLufs
         const float gain = linear(gainDb);
         std::transform(source.begin(), source.end(), samples.begin(),
                        [gain](float sample) { return sample * gain; });
-        LimitPeaks(samples, sampleCeiling, lookahead, release);
+        if (!LimitPeaks(samples, sampleCeiling, lookahead, release)) {
+            break;  // the gain alone gave the target
+        }
         const double now = MeasureIntegrated(samples, rate);
         if (std::fabs(now - targetLufs) < kCloseEnough) {
             break;

@@ -19,8 +19,9 @@ double MeasureIntegrated(std::span<const float> samples, long rate);
 
 // Lowers the gain around each sample above ceiling (linear) so that none
 // is: the gain falls over lookahead samples before such a peak and rises
-// back with the release time constant, in samples, after it.
-void LimitPeaks(std::vector<float>& samples, float ceiling, std::size_t lookahead, double release);
+// back with the release time constant, in samples, after it. false, and
+// nothing changed, when no sample is above ceiling.
+bool LimitPeaks(std::vector<float>& samples, float ceiling, std::size_t lookahead, double release);
 
 // Brings the integrated loudness to targetLufs, or as near as the
 // ceiling lets it come, and the true peak to at most ceilingDb.

@@ -200,12 +200,17 @@ TEST(PeakLimiter, LowersOnlyAroundPeaksAboveTheCeiling) {
     std::vector<float> samples(44100, 0.1F);
     samples[20000] = 1.0F;
     samples[20001] = -0.9F;
-    bresk::LimitPeaks(samples, 0.5F, 88, 2205);
+    EXPECT_TRUE(bresk::LimitPeaks(samples, 0.5F, 88, 2205));
     EXPECT_LE(*std::max_element(samples.begin(), samples.end()), 0.5F);
     EXPECT_GE(*std::min_element(samples.begin(), samples.end()), -0.5F);
     EXPECT_FLOAT_EQ(samples[20000 - 89], 0.1F);
     EXPECT_NEAR(samples[20000 + 10 * 2205], 0.1F, 0.001F);
     EXPECT_LT(samples[19990], 0.1F) << "the gain falls before the click";
+
+    const std::vector<float> under(100, 0.4F);
+    std::vector<float> kept = under;
+    EXPECT_FALSE(bresk::LimitPeaks(kept, 0.5F, 88, 2205));
+    EXPECT_EQ(kept, under);
 }
 
 TEST(ConversionTarget, IsTheSpokenFactoryMessagesLoudness) {
