@@ -80,10 +80,15 @@ int main(int argc, char* argv[]) {
     const std::string backupFolder =
         QDir::toNativeSeparators(dataFolder + "/backups").toStdString();
 
+    // Recordings converted for the device: never beside their originals.
+    const std::string convertedFolder =
+        QDir::toNativeSeparators(dataFolder + "/converted").toStdString();
+
     bresk::DiskFileWriter files;
-    bresk::ProgramServices services{*system,         dialogs,       pause,       clock, audio,
-                                    opener,          chooser,       itemChooser, files, programPath,
-                                    versionArgument, profileFolder, backupFolder};
+    bresk::ProgramServices services{*system,      dialogs,        pause,           clock,
+                                    audio,        opener,         chooser,         itemChooser,
+                                    files,        programPath,    versionArgument, profileFolder,
+                                    backupFolder, convertedFolder};
     return bresk::RunStartup(services, [&](const std::string& deviceRoot) {
         const bresk::MpegInspector audioInspector;
         TForm1 form(services, audioInspector);

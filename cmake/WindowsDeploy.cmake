@@ -4,7 +4,8 @@
 # install prefix together with exactly what it needs to run on a PC that has
 # nothing else: the Qt libraries it links, the qwindows platform plugin, the
 # qwindowsvistastyle style plugin, the compiler's run-time libraries that Qt
-# links, libmpg123's DLL with its licence text (licenses/mpg123.txt), and
+# links, the audio libraries' DLLs with their licence texts
+# (licenses/mpg123.txt, licenses/lame.txt…; audio/CMakeLists.txt), and
 # Qt's Russian translation beside the program, where the program looks for
 # it first. The libraries are installed stripped.
 #
@@ -15,6 +16,13 @@
 # bresk_qt_russian_translation(out): the path of Qt's qtbase_ru.qm, for a
 # test program that needs it beside it too.
 include_guard(GLOBAL)
+
+# licenses/<name>.txt for share/licenses/<name>/<file> of the audio kit.
+function(bresk_licence_name out licence)
+  get_filename_component(folder "${licence}" DIRECTORY)
+  get_filename_component(name "${folder}" NAME)
+  set(${out} "${name}.txt" PARENT_SCOPE)
+endfunction()
 
 # The compiler's own copy of a run-time library, as the linker would take it.
 function(_bresk_mingw_runtime_dll out name)
@@ -74,7 +82,9 @@ function(bresk_install_windows_program target)
     _bresk_mingw_runtime_dll(file ${name})
     list(APPEND libraries ".|${file}")
   endforeach()
-  list(APPEND libraries ".|${BRESK_MPG123_DLL}")
+  foreach(dll IN LISTS BRESK_AUDIO_DLLS)
+    list(APPEND libraries ".|${dll}")
+  endforeach()
 
   # Each library gets a stripped copy in the build folder, which is what
   # is installed: the compiler's libstdc++ alone is 23 MB with its symbols.
@@ -99,5 +109,8 @@ function(bresk_install_windows_program target)
 
   bresk_qt_russian_translation(translation)
   install(FILES "${translation}" DESTINATION .)
-  install(FILES "${BRESK_MPG123_LICENCE}" DESTINATION licenses RENAME mpg123.txt)
+  foreach(licence IN LISTS BRESK_AUDIO_LICENCES)
+    bresk_licence_name(name "${licence}")
+    install(FILES "${licence}" DESTINATION licenses RENAME ${name})
+  endforeach()
 endfunction()

@@ -6,7 +6,8 @@
 # BUILD_DIR is a build folder of the windows-msvc or windows-mingw preset;
 # DEPLOY_DIR defaults to BUILD_DIR/deploy. The folder receives the program,
 # the Qt libraries, plugins and compiler run-time that windeployqt picks,
-# libmpg123's DLL with its licence text (licenses/mpg123.txt), and Qt's
+# the audio libraries' DLLs with their licence texts (licenses/mpg123.txt,
+# licenses/lame.txt…), and Qt's
 # Russian translation qtbase_ru.qm beside the program, where the program
 # looks for it first (without it Qt's own dialogs speak English).
 cmake_minimum_required(VERSION 3.25)
@@ -45,18 +46,22 @@ if(NOT EXISTS "${translation}")
   message(FATAL_ERROR "${translation} not found: install the Qt kit with its translations")
 endif()
 
-# The audio check's library, as the build found it.
-foreach(entry BRESK_MPG123_DLL BRESK_MPG123_LICENCE)
-  file(STRINGS "${BUILD_DIR}/CMakeCache.txt" line REGEX "^${entry}:FILEPATH=")
-  string(REGEX REPLACE "^${entry}:FILEPATH=" "" ${entry} "${line}")
-  if(NOT EXISTS "${${entry}}")
-    message(FATAL_ERROR "${entry} of ${BUILD_DIR} names no file: configure with the folder of libmpg123 for Windows on CMAKE_PREFIX_PATH")
+# The audio libraries, as the build found them.
+include("${CMAKE_CURRENT_LIST_DIR}/WindowsDeploy.cmake")
+foreach(entry BRESK_AUDIO_DLLS BRESK_AUDIO_LICENCES)
+  file(STRINGS "${BUILD_DIR}/CMakeCache.txt" line REGEX "^${entry}:STRING=")
+  string(REGEX REPLACE "^${entry}:STRING=" "" ${entry} "${line}")
+  if(NOT ${entry})
+    message(FATAL_ERROR "${BUILD_DIR} lists no ${entry}: configure with the folder of the audio libraries for Windows on CMAKE_PREFIX_PATH")
   endif()
 endforeach()
 
 file(MAKE_DIRECTORY "${DEPLOY_DIR}/licenses")
-file(COPY "${program}" "${translation}" "${BRESK_MPG123_DLL}" DESTINATION "${DEPLOY_DIR}")
-file(COPY_FILE "${BRESK_MPG123_LICENCE}" "${DEPLOY_DIR}/licenses/mpg123.txt")
+file(COPY "${program}" "${translation}" ${BRESK_AUDIO_DLLS} DESTINATION "${DEPLOY_DIR}")
+foreach(licence IN LISTS BRESK_AUDIO_LICENCES)
+  bresk_licence_name(name "${licence}")
+  file(COPY_FILE "${licence}" "${DEPLOY_DIR}/licenses/${name}")
+endforeach()
 get_filename_component(program_name "${program}" NAME)
 # The program loads qtbase_ru.qm itself, so windeployqt's own translations
 # would only be dead weight.

@@ -31,6 +31,7 @@ struct ProgramServices {
     std::string versionArgument;  // first command-line argument, or empty
     std::string profileFolder;    // where opened profiles unpack their files
     std::string backupFolder;     // where device files are backed up (DeviceBackup.h)
+    std::string convertedFolder;  // where recordings converted for the device go
 };
 
 }  // namespace bresk

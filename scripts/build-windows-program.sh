@@ -34,7 +34,7 @@ export BRESK_QT_WINDOWS_KIT BRESK_AUDIO_WINDOWS_KIT
 BRESK_QT_WINDOWS_KIT=$(bash "$source_dir/scripts/get-qt-windows.sh" | tail -n 1)
 echo "Qt for Windows: $BRESK_QT_WINDOWS_KIT"
 BRESK_AUDIO_WINDOWS_KIT=$(bash "$source_dir/scripts/get-audio-windows.sh" | tail -n 1)
-echo "libmpg123 for Windows: $BRESK_AUDIO_WINDOWS_KIT"
+echo "Audio libraries for Windows: $BRESK_AUDIO_WINDOWS_KIT"
 
 cd "$source_dir"
 cmake --preset windows-cross -B "$build_dir" >/dev/null
@@ -49,7 +49,12 @@ cmake --install "$build_dir" --prefix "$deploy" --strip >/dev/null
 # Qt, a stray one is dead weight in every installation.
 expected=(
     Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll bresk5-configurator.exe libgcc_s_seh-1.dll
-    libmpg123-0.dll libstdc++-6.dll libwinpthread-1.dll licenses/mpg123.txt platforms/qwindows.dll
+    libmpg123-0.dll libstdc++-6.dll libwinpthread-1.dll platforms/qwindows.dll
+    libmp3lame-0.dll libsndfile.dll libFLAC.dll ogg.dll libvorbis.dll libvorbisenc.dll libopus-0.dll
+    libsoxr.dll libebur128.dll
+    licenses/mpg123.txt licenses/lame.txt licenses/libsndfile.txt licenses/flac.txt
+    licenses/libogg.txt licenses/libvorbis.txt licenses/opus.txt licenses/soxr.txt
+    licenses/libebur128.txt
     qtbase_ru.qm styles/qwindowsvistastyle.dll
 )
 actual=$(cd "$deploy" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)

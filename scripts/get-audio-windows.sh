@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Finds the audio libraries for 64-bit Windows (mingw-w64) that the program
-# links dynamically, libmpg123 for the audio check, and prints their folder
-# on the last line of standard output; everything else goes to standard
-# error. The folder holds bin/libmpg123-0.dll, include/, lib/ with the
-# import library, and share/licenses/mpg123/COPYING.
+# links dynamically, libmpg123 for the audio check, libsndfile (with FLAC,
+# Ogg, Vorbis and Opus), libsoxr, libebur128 and LAME for the conversion,
+# and prints their folder on the last line of standard output; everything
+# else goes to standard error. The folder holds bin/ with the DLLs,
+# include/, lib/ with the import libraries, and share/licenses/<name>/.
 #
 #   scripts/get-audio-windows.sh
 #
 # BRESK_AUDIO_WINDOWS names a ready folder, or a .tar.xz archive of one
 # with a SHA256SUMS file beside it that lists the archive (checked before
 # it is unpacked). Without it, libmpg123 is built once from Debian's mpg123
-# source package (apt-get source; as root the script adds the deb-src
+# source package, which is not enough for the conversion: the check below
+# then asks for the ready folder (apt-get source; as root the script adds the deb-src
 # entries it needs, made from the machine's own deb entries), about four
 # minutes of two cores. Unpacked and built folders are kept in BRESK_CACHE_DIR
 # (default ~/.cache/bresk), beside the Qt kit, and used again next time.
@@ -27,6 +29,11 @@ check_folder() {  # check_folder FOLDER
     local file
     for file in bin/libmpg123-0.dll include/mpg123.h lib/libmpg123.dll.a share/licenses/mpg123/COPYING; do
         [ -f "$1/$file" ] || die "$1 holds no libmpg123 for Windows: $file is missing"
+    done
+    for file in bin/libmp3lame-0.dll bin/libsndfile.dll bin/libsoxr.dll bin/libebur128.dll \
+        include/sndfile.h include/soxr.h include/ebur128.h include/lame/lame.h; do
+        [ -f "$1/$file" ] || die "$1 holds no conversion libraries for Windows ($file is missing):" \
+            "name the ready folder or archive in BRESK_AUDIO_WINDOWS"
     done
 }
 

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config clang-format dpkg-dev file desktop-file-utils
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libmpg123-dev nettle-dev sox lame
+  libsndfile1-dev libsoxr-dev libebur128-dev libmp3lame-dev
   googletest libgtest-dev
   clang libclang-rt-14-dev
   mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 ninja-build

@@ -86,13 +86,17 @@ void FileNameEdit::clearFileName() {
     emit fileNameCleared();
 }
 
-// The line's own menu (copy, select all) and the clearing.
+// The line's own menu (copy, select all), the clearing and the conversion.
 void FileNameEdit::showContextMenu(const QPoint& at) {
     QMenu* menu = line_->createStandardContextMenu();
     menu->addSeparator();
     QAction* clear = menu->addAction("Отменить выбор файла", this, &FileNameEdit::clearFileName);
     clear->setShortcut(QKeySequence::Delete);
     clear->setEnabled(!fileName().isEmpty());
+    if (convertible_) {
+        QAction* convert = menu->addAction(kConvertAction, this, &FileNameEdit::convertRequested);
+        convert->setEnabled(!fileName().isEmpty());
+    }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(at);
 }

@@ -2,7 +2,8 @@
 // A file-name editor: a read-only line showing the full path of a file and a
 // browse button that chooses it in the open-file dialog. The path cannot be
 // typed; Delete or Backspace in the line, or "Отменить выбор файла" in its
-// context menu, empties it again.
+// context menu, empties it again. An editor of recordings also offers
+// "Преобразовать для прибора…" there.
 
 #include <QColor>
 #include <QWidget>
@@ -11,6 +12,9 @@
 
 class QLineEdit;
 class QToolButton;
+
+// The context menu's item that converts the chosen file for the device.
+inline constexpr char kConvertAction[] = "Преобразовать для прибора…";
 
 class FileNameEdit : public QWidget {
     Q_OBJECT
@@ -26,6 +30,9 @@ public:
     // What a screen reader calls the path and the browse button.
     void setAccessibleNames(const QString& path, const QString& browse);
 
+    // Whether the context menu offers to convert the chosen file.
+    void setConvertible(bool convertible) { convertible_ = convertible; }
+
     // The colour of the path while the editor is enabled.
     QColor textColor() const;
     void setTextColor(const QColor& color);
@@ -38,6 +45,8 @@ signals:
     void exited();
     // The user emptied the editor: no file is chosen any more.
     void fileNameCleared();
+    // The user asked for the chosen file to be converted for the device.
+    void convertRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,4 +60,5 @@ private:
     QString filter_;
     QLineEdit* line_;
     QToolButton* browse_;
+    bool convertible_ = false;
 };

@@ -25,6 +25,7 @@
 #include "ui/AudioChecks.h"
 #include "ui/CommandThread.h"
 #include "ui/Form1Ui.h"
+#include "ui/SourceConversion.h"
 
 class QAbstractButton;
 class QCloseEvent;
@@ -96,6 +97,9 @@ private:
     void connectMessageFiles();
     void PlayDeviceFile(const char* relative);
     void PlaySource(const FileNameEdit* editor);
+    // Converts the editor's file for the device into the converted folder;
+    // once done, accept names the new file (on the window's thread).
+    void ConvertSource(const FileNameEdit* editor, std::function<void(const QString&)> accept);
     void bSoundAlarm1Click();
     void bSoundAlarm2Click();
     void bSoundUserMsgClick();
@@ -236,6 +240,7 @@ private:
     bool hideUnlikeFactory_ = false;  // the user turned that box off for the session
     bool shown_ = false;
     bool endAfterCommand_ = false;  // the end was asked for while a command ran
+    SourceConversion conversion_{this};
     // Last, so that a running command ends before the members it uses go.
     CommandThread command_;
 };

@@ -50,6 +50,13 @@ void TForm1::connectMessageFiles() {
                 [this, editor] { RunHandler([&] { FileEnter(editor); }); });
         connect(editor, &FileNameEdit::exited, this,
                 [this, editor] { RunHandler([&] { FileExit(editor); }); });
+        editor->setConvertible(true);
+        connect(editor, &FileNameEdit::convertRequested, this, [this, editor] {
+            ConvertSource(editor, [this, editor](const QString& converted) {
+                editor->lineEdit()->setText(converted);
+                FileAcceptFileName(editor, converted);
+            });
+        });
     }
     connect(&audioChecks_, &AudioChecks::checked, this, [this] { ShowAudioChecks(); });
 }
@@ -80,6 +87,22 @@ void TForm1::PlaySource(const FileNameEdit* editor) {
         return;
     }
     PlayFile(editor->fileName().toStdString());
+}
+
+void TForm1::ConvertSource(const FileNameEdit* editor, std::function<void(const QString&)> accept) {
+    const fs::path folder = bresk::Utf8Path(services_.convertedFolder);
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const fs::path target =
+        bresk::ConvertedFilePath(folder, bresk::Utf8Path(editor->fileName().toStdString()));
+    conversion_.start(bresk::Utf8Path(editor->fileName().toStdString()), target,
+                      [this, target, accept](const bresk::ConversionOutcome& outcome) {
+                          if (outcome.converted) {
+                              accept(QString::fromStdString(bresk::PathUtf8(target)));
+                          } else {
+                              ShowWarning(outcome.reason);
+                          }
+                      });
 }
 
 void TForm1::bSoundAlarm1Click() {

@@ -75,6 +75,12 @@ void TForm1::connectShedule() {
     onClick(bDelShedule, &TForm1::bDelSheduleClick);
     connect(fneShedule, &FileNameEdit::acceptFileName, this,
             [this](const QString& path) { RunHandler([&] { fneSheduleAcceptFileName(path); }); });
+    fneShedule->setConvertible(true);
+    connect(fneShedule, &FileNameEdit::convertRequested, this, [this] {
+        ConvertSource(fneShedule, [this](const QString& converted) {
+            RunHandler([&] { fneSheduleAcceptFileName(converted); });
+        });
+    });
     connect(fneShedule, &FileNameEdit::fileNameCleared, this,
             [this] { RunHandler([this] { fneSheduleClearFileName(); }); });
     connectSdCard();

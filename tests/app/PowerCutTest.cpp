@@ -217,11 +217,11 @@ TEST(PowerCut, DuringTheStartUpFactoryRestore) {
         fakes.dialogs.answers = {DialogAnswer::Yes};
         ProgramServices services = fakes.services(device.sim.system(), "/opt/bresk/bresk5");
         ProgramServices traced{
-            services.system,      services.dialogs,         services.pause,
-            services.clock,       services.audio,           services.opener,
-            services.chooser,     services.itemChooser,     writer,
-            services.programPath, services.versionArgument, services.profileFolder,
-            services.backupFolder};
+            services.system,       services.dialogs,         services.pause,
+            services.clock,        services.audio,           services.opener,
+            services.chooser,      services.itemChooser,     writer,
+            services.programPath,  services.versionArgument, services.profileFolder,
+            services.backupFolder, services.convertedFolder};
         ASSERT_EQ(RunStartup(traced, [](const std::string&) { return 0; }), 0);
     });
     expectEveryCutRecovered(device, run, "the start-up factory restore");

@@ -185,7 +185,8 @@ struct FakeServiceSet {
                 programPath,
                 versionArgument,
                 PathUtf8(profiles.path()),
-                PathUtf8(backups.path())};
+                PathUtf8(backups.path()),
+                PathUtf8(converted.path())};
     }
 
     FakeDialogs dialogs;
@@ -199,6 +200,7 @@ struct FakeServiceSet {
     FactoryFormatInspector audioInspector;  // the window's, apart from the services
     TempDir profiles;                       // where the window unpacks profiles
     TempDir backups;                        // where the window's commands back up device files
+    TempDir converted;                      // where the window puts converted recordings
 };
 
 }  // namespace bresk::test

@@ -1,7 +1,9 @@
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,6 +12,7 @@
 #include <QToolButton>
 
 #include "tests/support/PathText.h"
+#include "tests/support/Recordings.h"
 #include "tests/ui/FormFixture.h"
 #include "tests/ui/SheduleProbe.h"
 #include "ui/FileNameEdit.h"
@@ -562,4 +565,38 @@ TEST_F(Shedule, DrawsDaysAsMarksPlayCellsAsTrianglesAndMissingFilesRed) {
     EXPECT_GT(paintedCell(form(), grid(), bresk::kFileColumn, 1).red, 5) << "msg1.mp3 is missing";
     EXPECT_EQ(paintedCell(form(), grid(), bresk::kFileColumn, 2).red, 0) << "msg2.mp3 is there";
     EXPECT_GT(paintedCell(form(), grid(), bresk::kFileColumn, 2).marked, 10);
+}
+
+// "Преобразовать для прибора…" in the source cell's editor: the cell then
+// names the converted file in the user's data folder, not the recording.
+TEST_F(Shedule, TheSourceCellConvertsItsRecording) {
+    showWithGridFocused();
+    addEntries(1);
+    const std::filesystem::path wav = pc.path() / "utro.wav";
+    bresk::test::WriteRecording(wav, {});
+    moveTo({1, bresk::kSourceColumn});
+    press(Qt::Key_Return, "\r");
+    chooser.next = bresk::PathUtf8(wav);
+    press(Qt::Key_Return, "\r");
+    press(Qt::Key_Return, "\r");
+    auto* source = control<FileNameEdit>("fneShedule");
+    expectEditorOver(source, bresk::kSourceColumn, 1);
+
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            source->lineEdit()->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(source->lineEdit(), &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) {
+        if (action->text() == kConvertAction) {
+            action->trigger();
+        }
+    }
+    menu->close();
+    // The limit guards against a conversion that never ends; it measures nothing.
+    const std::string result = bresk::PathUtf8(converted.path() / "utro.mp3");
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return shownRow(grid(), 1)[bresk::kSourceColumn] == result; }, 60000))
+        << shownRow(grid(), 1)[bresk::kSourceColumn];
+    EXPECT_TRUE(dialogs.shown.empty());
 }
