@@ -4,7 +4,8 @@
 # card choice, the questions before saving and before factory defaults, the
 # factory restore offered at start, the window's menu, the list of backups
 # after a save, the warning of a save with a WAV file chosen as the test
-# message, and the start without a device. Then it
+# message, the conversion offered for a WAV recording, and the start without
+# a device. Then it
 # photographs the main window at the scales of Windows laptops and large
 # screens (1, 1.5 and 2) into BUILD_DIR/window-scales/, to be looked at.
 #
@@ -108,6 +109,20 @@ sleep 1
 click 886 535     # btnSave
 shot proverka-zvuka
 xdotool key Escape  # "Нет": nothing is written
+stop
+
+# A WAV recording chosen as the test message, and the editor's context menu
+# that offers to convert it for the device.
+cp tests/audio/fixtures/wave-renamed.mp3 "$work/zapis.wav"
+start "$device"
+click 911 141     # fneTestMsg's browse button: the file dialog
+xdotool type --delay 20 "$work/zapis.wav"
+xdotool key Return
+sleep 1
+xdotool mousemove $((left + 700)) $((top + 141)) click 3  # fneTestMsg's menu
+sleep 1
+shot preobrazovanie
+xdotool key Escape
 stop
 
 broken=$(bash scripts/make-sim-device.sh "$work/broken")

@@ -15,6 +15,10 @@ class QToolButton;
 
 // The context menu's item that converts the chosen file for the device.
 inline constexpr char kConvertAction[] = "Преобразовать для прибора…";
+// The file dialog of a recordings editor: MP3 files first, as the device
+// plays them, then the recordings the conversion reads.
+inline constexpr char kRecordingFilter[] =
+    "MP3|*.mp3|Записи для преобразования|*.mp3;*.wav;*.flac;*.ogg;*.opus";
 
 class FileNameEdit : public QWidget {
     Q_OBJECT

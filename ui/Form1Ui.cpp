@@ -259,7 +259,7 @@ void Form1Ui::setupMessageRows(bresk::FileChooser& chooser) {
             continue;
         }
         const QString subject = row.subject;
-        auto* editor = place(new FileNameEdit(chooser, "MP3|*.mp3", Panel2), row.editorName,
+        auto* editor = place(new FileNameEdit(chooser, kRecordingFilter, Panel2), row.editorName,
                              QRect(528, row.y, 393, kRowHeight));
         editor->setToolTip(row.editorHint);
         nameFileEditor(editor, subject);
@@ -347,7 +347,7 @@ void Form1Ui::setupSheduleEditors(bresk::FileChooser& chooser) {
     cbFn->setMaxVisibleItems(12);
     cbFn->hide();
 
-    fneShedule = new FileNameEdit(chooser, "MP3|*.mp3", cells);
+    fneShedule = new FileNameEdit(chooser, kRecordingFilter, cells);
     fneShedule->setObjectName("fneShedule");
     fneShedule->setToolTip("Выберите файл для проигрывания по расписанию");
     // Named after the cell each time the grid places them (SheduleCellDelegate);

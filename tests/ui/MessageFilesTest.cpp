@@ -230,8 +230,9 @@ TEST_F(MessageFiles, PlaySourceButtonsPlayTheChosenFileNotTheDevicesOne) {
 
 TEST_F(MessageFiles, EditorsAskForTheirKindOfFileAndKeepTheFullPath) {
     const std::pair<const char*, const char*> editors[] = {
-        {"fneUserMsg", "MP3|*.mp3"}, {"fneUserMsg1", "MP3|*.mp3"}, {"fneUserMsg2", "MP3|*.mp3"},
-        {"fneTestMsg", "MP3|*.mp3"}, {"fneFirmWare", "BIN|*.bin"},
+        {"fneUserMsg", kRecordingFilter},  {"fneUserMsg1", kRecordingFilter},
+        {"fneUserMsg2", kRecordingFilter}, {"fneTestMsg", kRecordingFilter},
+        {"fneFirmWare", "BIN|*.bin"},
     };
     for (const auto& [name, filter] : editors) {
         const fs::path file = writeFile(pc.path() / "Папка" / (std::string(name) + ".bin"));

@@ -225,7 +225,7 @@ TEST_F(Shedule, AKeyboardAloneAddsAndEditsAnEntry) {
     EXPECT_EQ(shownRow(grid(), 1)[bresk::kSourceColumn], "");
     chooser.next = chosen;
     press(Qt::Key_Return, "\r");
-    EXPECT_EQ(chooser.filters, (std::vector<std::string>{"MP3|*.mp3", "MP3|*.mp3"}));
+    EXPECT_EQ(chooser.filters, (std::vector<std::string>{kRecordingFilter, kRecordingFilter}));
     EXPECT_EQ(shownRow(grid(), 1)[bresk::kSourceColumn], chosen);
     expectNoEditor();
 }
