@@ -141,6 +141,12 @@ TEST_F(Accessibility, GridCellsAreNamedByTheirValueAndDescribedByColumnAndEntry)
             cell->tableCellInterface()->columnHeaderCells();
         ASSERT_EQ(headers.size(), 1) << c.where;
         EXPECT_EQ(headers[0]->text(QAccessible::Name).toStdString(), c.header);
+        // Qt makes the header cells anew for each call and keeps none of
+        // them; only its cache may delete an interface.
+        for (QAccessibleInterface* header : headers) {
+            QAccessible::deleteAccessibleInterface(
+                QAccessible::registerAccessibleInterface(header));
+        }
     }
     grid->edit(grid->model()->index(1, bresk::kFileColumn));
     EXPECT_EQ(spokenName(control<QComboBox>("cbFn")), "Файл, запись 2");
