@@ -572,6 +572,17 @@ check_broken_folders() {
 # at 816,519, 136 x 32): without a window manager the window has no frame.
 save_button_x=886 save_button_y=535
 
+# Clicks btnSave until the save's question shows: a window Wine has just
+# mapped may not take the first click yet.
+ask_to_save() {  # ask_to_save MAIN_WINDOW
+    local _
+    for _ in 1 2 3; do
+        xdotool mousemove --window "$1" "$save_button_x" "$save_button_y" click 1 2>/dev/null
+        window_named '^Запись параметров$' 10 >/dev/null && return 0
+    done
+    return 1
+}
+
 check_device_and_save() {
     local e=$drives/e settings_before
     settings_before=$(stat -c %i "$e/BRS_CNFG/CNFG.TXT")
@@ -587,7 +598,7 @@ check_device_and_save() {
     shot 5-device
     expect_line "the device: the caption with the version" "^Бреск 5\. Конфигуратор\.  ver\. $version\$" \
         "$(xdotool getwindowname "$main")"
-    xdotool mousemove --window "$main" "$save_button_x" "$save_button_y" click 1 2>/dev/null
+    ask_to_save "$main"
     box '^Запись параметров$' 6-save-question Return "save: the question, answered Yes" &&
         box '^Бреск 5$' 7-save-not-ejected Return "save: the ejection refused, as Wine cannot eject"
     if factory_settings | cmp -s - "$e/BRS_CNFG/CNFG.TXT" &&
@@ -620,7 +631,7 @@ check_held_file() {
     done
     start_program
     if main=$(window_named "ver\. $version\$" 60); then
-        xdotool mousemove --window "$main" "$save_button_x" "$save_button_y" click 1 2>/dev/null
+        ask_to_save "$main"
         box '^Запись параметров$' 8-held-question Return "held settings file: the question, answered Yes" &&
             box '^Бреск 5$' 9-held-file Return "held settings file: the box naming it held"
         xdotool mousemove --window "$main" 600 560 click 1 2>/dev/null
