@@ -1,12 +1,11 @@
 #include "devfiles/DeviceBackup.h"
 
 #include <algorithm>
-#include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <string_view>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -16,7 +15,7 @@
 #include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
 #include "device/IoErrorText.h"
-#include "device/Sha256.h"
+#include "device/SealedText.h"
 
 namespace bresk {
 
@@ -24,18 +23,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An unfinished backup's folder: its name to be, with this added.
-constexpr char kUnfinished[] = ".tmp";
 // More backups within one second are refused.
 constexpr int kMaxInSecond = 999;
+constexpr std::size_t kMaxManifestBytes = 1 << 20;
 
-BackupNotSaved notSaved(const fs::path& path, const std::string& reason) {
-    return BackupNotSaved(PathUtf8(path) + ": " + reason);
-}
-
-// A failure that came without its cause still reads as one.
-std::string errorText(std::error_code ec) {
-    return IoErrorText(ec ? ec : std::make_error_code(std::errc::io_error));
+BackupNotSaved notSaved(const fs::path& path, std::error_code ec) {
+    // A failure that came without its cause still reads as one.
+    return BackupNotSaved(PathUtf8(path) + ": " +
+                          IoErrorText(ec ? ec : std::make_error_code(std::errc::io_error)));
 }
 
 std::optional<std::string> statusText(const std::string& deviceRoot) {
@@ -86,9 +81,8 @@ BackupPlan planOf(const std::string& deviceRoot, const std::vector<StagedTarget>
     return plan;
 }
 
-}  // namespace
-
-fs::path BackupFileIn(const fs::path& backup, const std::string& devicePath) {
+// Where the file of a device path is in a backup kept as a folder.
+fs::path fileIn(const fs::path& backup, const std::string& devicePath) {
     fs::path path = backup;
     std::size_t start = 0;
     for (std::size_t end; (end = devicePath.find('\\', start)) != std::string::npos;
@@ -98,147 +92,318 @@ fs::path BackupFileIn(const fs::path& backup, const std::string& devicePath) {
     return path / Utf8Path(devicePath.substr(start));
 }
 
-namespace {
-
-// Reserves the folder of a backup made at time: its unfinished folder is
-// made, so that no other run takes the same name. Returns the final name.
-fs::path reserveFolder(const fs::path& deviceFolder, const LocalDateTime& time) {
+std::optional<BackupManifest> manifestAt(const fs::path& path, FileWriter& files) {
     std::error_code ec;
-    fs::create_directories(deviceFolder, ec);
-    if (ec || !fs::is_directory(deviceFolder, ec)) {
-        throw notSaved(deviceFolder,
-                       IoErrorText(ec ? ec : make_error_code(std::errc::not_a_directory)));
-    }
-    for (int n = 1; n <= kMaxInSecond; ++n) {
-        const fs::path folder = deviceFolder / BackupFolderName({time, n});
-        fs::path unfinished = folder;
-        unfinished += kUnfinished;
-        if (fs::exists(folder, ec)) {
-            continue;
-        }
-        if (fs::create_directory(unfinished, ec)) {
-            return folder;
-        }
-        if (ec) {
-            throw notSaved(unfinished, errorText(ec));
-        }
-    }
-    throw notSaved(deviceFolder, "слишком много резервных копий за одну секунду");
-}
-
-// A device file that could not be read: it is left out of the backup.
-struct UnreadableSource {};
-
-void migrateOldLayout(const fs::path& deviceFolder);
-
-// Copies source to copy, both through files; returns its size and SHA-256
-// as read. Throws UnreadableSource when source cannot be read (the copy is
-// then removed with the folders made for it).
-ManifestFile copyFile(const fs::path& source, const fs::path& copy, const fs::path& backup,
-                      FileWriter& files) {
-    std::error_code ec;
-    const std::unique_ptr<ReadableFile> in = files.openRead(source, ec);
-    if (!in) {
-        throw UnreadableSource{};
-    }
-    fs::create_directories(copy.parent_path(), ec);
-    std::unique_ptr<WrittenFile> file = files.createNew(copy, ec);
-    if (!file) {
-        throw notSaved(copy, errorText(ec));
-    }
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBlockBytes);
-    Sha256 hash;
-    ManifestFile kept;
-    for (;;) {
-        const std::optional<std::size_t> got = in->read(buffer.get(), kCopyBlockBytes);
-        if (!got) {
-            file.reset();
-            for (fs::path gone = copy; gone != backup && fs::remove(gone, ec);) {
-                gone = gone.parent_path();  // each folder made for it, once empty
-            }
-            throw UnreadableSource{};
-        }
-        if (*got == 0) {
-            break;
-        }
-        const std::string_view block(buffer.get(), *got);
-        if (!file->append(block)) {
-            throw notSaved(copy, "диск защищён от записи или заполнен");
-        }
-        hash.update(block);
-        kept.size += block.size();
-    }
-    if (!file->commit()) {
-        throw notSaved(copy, "диск защищён от записи или заполнен");
-    }
-    kept.sha256 = HexDigest(hash.finish());
-    return kept;
-}
-
-void writeManifest(const BackupManifest& manifest, const fs::path& folder, FileWriter& files) {
-    std::error_code ec;
-    const fs::path path = folder / kManifestName;
-    const std::unique_ptr<WrittenFile> file = files.createNew(path, ec);
-    if (!file) {
-        throw notSaved(path, errorText(ec));
-    }
-    if (!file->append(BackupManifestText(manifest)) || !file->commit()) {
-        throw notSaved(path, "диск защищён от записи или заполнен");
-    }
-}
-
-// The manifest at folder, nullopt when it is missing, too long or not whole.
-std::optional<BackupManifest> manifestAt(const fs::path& folder) {
-    constexpr std::size_t kMaxManifestBytes = 1 << 20;
-    const fs::path path = folder / kManifestName;
-    std::error_code ec;
-    if (fs::symlink_status(path, ec).type() != fs::file_type::regular ||
-        fs::file_size(path, ec) > kMaxManifestBytes || ec) {
+    if (files.status(path, ec) != fs::file_type::regular) {
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return in.bad() ? std::nullopt : ParseBackupManifest(text);
+    const std::optional<std::string> text = ReadSmallFile(path, kMaxManifestBytes, files);
+    return text ? ParseBackupManifest(*text) : std::nullopt;
 }
 
-// The backups in a device's backup folder, the highest sequence number
-// first, without their files: what trimming needs.
-std::vector<DeviceBackupEntry> backupFolders(const fs::path& deviceFolder) {
-    std::vector<DeviceBackupEntry> backups;
+// A backup in a device's folder with its manifest, nullopt when that is
+// missing or not whole.
+struct StoredBackup {
+    DeviceBackupEntry entry;
+    std::optional<BackupManifest> manifest;
+};
+
+// What a device's backup folder holds.
+struct StoreScan {
+    std::vector<StoredBackup> backups;  // the highest sequence number first
+    std::vector<std::pair<fs::path, BackupStamp>> folders;  // backups kept as folders
+    std::vector<std::pair<fs::path, std::uint64_t>> unfinished;  // and the process writing
+    std::vector<fs::path> oldUnfinished;  // folders an ended run left, by no process
+    std::set<std::string> names;
+};
+
+void addEntry(const fs::path& deviceFolder, const FolderEntry& entry, FileWriter& files,
+              StoreScan& scan) {
+    const fs::path path = deviceFolder / Utf8Path(entry.name);
+    const fs::path name = Utf8Path(entry.name);
+    scan.names.insert(entry.name);
+    const std::optional<BackupStamp> stamp = ParseBackupFolderName(PathUtf8(name.stem()));
+    const std::optional<UnfinishedFile> unfinished = ParseUnfinishedName(entry.name);
+    if (entry.type == fs::file_type::regular && stamp && name.extension() == kBackupExtension) {
+        const std::optional<BackupManifest> manifest = manifestAt(path, files);
+        scan.backups.push_back({{path, *stamp, manifest ? manifest->sequence : 0, {}, {}},
+                                manifest});
+    } else if (entry.type == fs::file_type::directory && ParseBackupFolderName(entry.name)) {
+        scan.folders.emplace_back(path, *ParseBackupFolderName(entry.name));
+    } else if (entry.type == fs::file_type::regular && unfinished) {
+        scan.unfinished.emplace_back(path, unfinished->pid);
+        scan.names.insert(unfinished->name);
+    } else if (entry.type == fs::file_type::directory && stamp && name.extension() == ".tmp") {
+        scan.oldUnfinished.push_back(path);
+    }
+}
+
+// What deviceFolder holds; nothing when it is no folder (a link is never
+// entered).
+StoreScan scanStore(const fs::path& deviceFolder, FileWriter& files) {
+    StoreScan scan;
     std::error_code ec;
-    for (fs::directory_iterator it(deviceFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::optional<BackupStamp> stamp =
-            ParseBackupFolderName(PathUtf8(it->path().filename()));
-        std::error_code typeError;
-        if (stamp && it->symlink_status(typeError).type() == fs::file_type::directory) {
-            const std::optional<BackupManifest> manifest = manifestAt(it->path());
-            backups.push_back({it->path(), *stamp, manifest ? manifest->sequence : 0, {}, {}});
+    if (files.status(deviceFolder, ec) != fs::file_type::directory) {
+        return scan;
+    }
+    for (const FolderEntry& entry : files.list(deviceFolder, ec)) {
+        addEntry(deviceFolder, entry, files, scan);
+    }
+    std::sort(scan.backups.begin(), scan.backups.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.entry.sequence, a.entry.stamp) >
+               std::tie(b.entry.sequence, b.entry.stamp);
+    });
+    std::sort(scan.folders.begin(), scan.folders.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    return scan;
+}
+
+// A manifest written under a name of this process, renamed to its own
+// name when whole; removed when given up.
+class ManifestWriter {
+public:
+    ManifestWriter(fs::path path, FileWriter& files, const Processes& processes)
+        : path_(std::move(path)),
+          unfinished_(path_.parent_path() /
+                      UnfinishedName(PathUtf8(path_.filename()), processes.self())),
+          files_(files) {
+        std::error_code ec;
+        file_ = files_.createNew(unfinished_, ec);
+        if (!file_) {
+            throw notSaved(unfinished_, ec);
         }
     }
-    std::sort(backups.begin(), backups.end(), [](const auto& a, const auto& b) {
-        return std::tie(a.sequence, a.stamp) > std::tie(b.sequence, b.stamp);
+    ManifestWriter(const ManifestWriter&) = delete;
+    ManifestWriter& operator=(const ManifestWriter&) = delete;
+    ~ManifestWriter() {
+        if (file_) {
+            file_.reset();
+            files_.remove(unfinished_);
+        }
+    }
+
+    void finish(const BackupManifest& manifest) {
+        const bool written = file_->append(BackupManifestText(manifest)) && file_->commit();
+        if (!written) {
+            throw BackupNotSaved(PathUtf8(unfinished_) +
+                                 ": диск защищён от записи или заполнен");
+        }
+        if (const std::error_code ec = files_.rename(unfinished_, path_)) {
+            throw notSaved(path_, ec);
+        }
+        file_.reset();
+        if (const std::error_code ec = files_.syncFolder(path_.parent_path())) {
+            throw notSaved(path_.parent_path(), ec);
+        }
+    }
+
+private:
+    fs::path path_;
+    fs::path unfinished_;
+    FileWriter& files_;
+    std::unique_ptr<WrittenFile> file_;
+};
+
+// The manifest path of a new backup made at time, not taken by another.
+fs::path newBackupPath(const fs::path& deviceFolder, const LocalDateTime& time,
+                       const StoreScan& scan) {
+    for (int n = 1; n <= kMaxInSecond; ++n) {
+        const std::string name = BackupFolderName({time, n});
+        if (!scan.names.contains(name) && !scan.names.contains(name + kBackupExtension)) {
+            return deviceFolder / Utf8Path(name + kBackupExtension);
+        }
+    }
+    throw BackupNotSaved(PathUtf8(deviceFolder) + ": слишком много резервных копий за одну секунду");
+}
+
+// A name a device path may hold: no separator, drive colon or control
+// character (a Linux name may hold '\\', which the device reads as one).
+bool isPlainName(const std::string& name) {
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
     });
-    return backups;
+}
+
+// The device paths of the files in a backup kept as a folder, read
+// through files, links never followed.
+void collectFiles(const fs::path& folder, const std::string& prefix, int depth, FileWriter& files,
+                  std::vector<std::string>& found) {
+    std::error_code ec;
+    const std::vector<FolderEntry> entries = files.list(folder, ec);
+    if (ec) {
+        throw BackupError("папка " + PathUtf8(folder) + " не читается: " + IoErrorText(ec));
+    }
+    for (const FolderEntry& entry : entries) {
+        if (prefix.empty() && entry.name == kManifestName) {
+            continue;
+        }
+        const std::string path = prefix.empty() ? entry.name : prefix + "\\" + entry.name;
+        if (!isPlainName(entry.name)) {
+            throw BackupError("недопустимое имя файла «" + path + "»");
+        }
+        const fs::path at = folder / Utf8Path(entry.name);
+        if (entry.type == fs::file_type::directory && depth < kMaxBackupDepth) {
+            const std::size_t before = found.size();
+            collectFiles(at, path, depth + 1, files, found);
+            // A backup makes folders only for its files: an empty one
+            // stands where a file was.
+            if (found.size() == before) {
+                throw BackupError("пустая папка " + path);
+            }
+        } else if (entry.type == fs::file_type::regular) {
+            if (fs::file_size(at, ec) > kMaxBackupFileBytes || ec) {
+                throw BackupError("файл " + path + " слишком велик или не читается");
+            }
+            if (found.size() == kMaxBackupFiles) {
+                throw BackupError("больше " + std::to_string(kMaxBackupFiles) + " файлов");
+            }
+            found.push_back(path);
+        } else if (entry.type != fs::file_type::directory) {
+            throw BackupError(path + " — не обычный файл");
+        } else {
+            throw BackupError("папка " + path + " вложена слишком глубоко");
+        }
+    }
+}
+
+// Checks that a backup kept as a folder holds exactly the files its
+// manifest names, with their sizes and SHA-256.
+void checkFolder(const fs::path& folder, const BackupManifest& manifest, FileWriter& files) {
+    std::vector<std::string> found;
+    collectFiles(folder, "", 1, files, found);
+    std::set<std::string> named;
+    for (const ManifestFile& file : manifest.files) {
+        named.insert(file.path);
+        if (std::ranges::find(found, file.path) == found.end()) {
+            throw BackupError("нет файла " + file.path);
+        }
+        const std::optional<ManifestFile> sum = ReadSum(fileIn(folder, file.path), files);
+        if (!sum || sum->size != file.size) {
+            throw BackupError("размер файла " + file.path + " не совпадает с описью");
+        }
+        if (sum->sha256 != file.sha256) {
+            throw BackupError("содержимое файла " + file.path + " не совпадает с описью");
+        }
+    }
+    for (const std::string& path : found) {
+        if (!named.contains(path)) {
+            throw BackupError("лишний файл " + path);
+        }
+    }
+}
+
+// The manifest of a backup folder made before manifests existed: its
+// files as they are.
+BackupManifest describeFolder(const fs::path& folder, std::uint64_t sequence, FileWriter& files) {
+    BackupManifest manifest{sequence, {}, {}};
+    std::vector<std::string> found;
+    collectFiles(folder, "", 1, files, found);
+    for (const std::string& path : found) {
+        std::optional<ManifestFile> sum = ReadSum(fileIn(folder, path), files);
+        if (!sum) {
+            throw BackupError("файл " + path + " не читается");
+        }
+        sum->path = path;
+        manifest.files.push_back(*sum);
+    }
+    return manifest;
+}
+
+// Carries a backup kept as a folder of its files into the store: its
+// files become contents, its manifest a manifest of its own name; then
+// the folder goes.
+void carryOver(const fs::path& folder, const fs::path& manifestPath,
+               const std::optional<BackupManifest>& manifest, FileWriter& files,
+               BackupObjects& objects, const Processes& processes) {
+    if (!manifest) {
+        throw BackupError(std::string("нет описи ") + kManifestName + " или она испорчена");
+    }
+    checkFolder(folder, *manifest, files);
+    ManifestWriter writer(manifestPath, files, processes);
+    for (const ManifestFile& file : manifest->files) {
+        if (objects.put(fileIn(folder, file.path)).sha256 != file.sha256) {
+            throw BackupError("содержимое файла " + file.path + " не совпадает с описью");
+        }
+    }
+    objects.sync();
+    writer.finish(*manifest);
+    RemoveTree(folder, files);
+}
+
+// Carries the device's backups kept as folders into the store. The first
+// time (no kManifestsMark), a folder without a manifest is described as
+// it is, numbered by its time. Returns why each folder left could not be.
+std::map<fs::path, std::string> carryOverFolders(const fs::path& deviceFolder, FileWriter& files,
+                                                 const Processes& processes) {
+    const StoreScan scan = scanStore(deviceFolder, files);
+    std::map<fs::path, std::string> failures;
+    std::error_code ec;
+    const fs::path mark = deviceFolder / kManifestsMark;
+    const bool described = files.status(mark, ec) != fs::file_type::not_found;
+    BackupObjects objects(deviceFolder, files, processes);
+    std::uint64_t sequence = 0;  // by time, of the folders without a manifest
+    for (const auto& [folder, stamp] : scan.folders) {
+        ++sequence;
+        const fs::path manifestPath =
+            deviceFolder / Utf8Path(BackupFolderName(stamp) + kBackupExtension);
+        try {
+            if (files.status(manifestPath, ec) == fs::file_type::regular) {
+                RemoveTree(folder, files);  // carried over; its removal was cut short
+                continue;
+            }
+            std::optional<BackupManifest> manifest = manifestAt(folder / kManifestName, files);
+            if (!manifest && !described &&
+                files.status(folder / kManifestName, ec) == fs::file_type::not_found) {
+                manifest = describeFolder(folder, sequence, files);
+            }
+            carryOver(folder, manifestPath, manifest, files, objects, processes);
+        } catch (const BackupError& error) {
+            failures[folder] = error.what();
+        } catch (const UnreadableSource&) {
+            failures[folder] = "файлы не читаются";
+        } catch (const DeviceIoError& error) {
+            failures[folder] = error.what();
+        }
+    }
+    if (!described && files.status(deviceFolder, ec) == fs::file_type::directory) {
+        ManifestWriter writer(mark, files, processes);
+        writer.finish({});
+    }
+    return failures;
 }
 
 // Removes the backups beyond the kKeptBackups with the highest sequence
-// numbers (made and keep aside) and the folders of unfinished ones: a run
-// ended amid its backup left them.
-void removeOldBackups(const fs::path& deviceFolder, const fs::path& made, const fs::path& keep) {
-    const std::vector<DeviceBackupEntry> backups = backupFolders(deviceFolder);
-    std::error_code ignored;
-    for (std::size_t i = kKeptBackups; i < backups.size(); ++i) {
-        if (backups[i].folder != keep && backups[i].folder != made) {
-            fs::remove_all(backups[i].folder, ignored);
+// numbers (made and keep aside), the unfinished ones of ended processes,
+// and then the contents no backup left names, unless a living process is
+// writing a backup that may name them.
+void removeOldBackups(const fs::path& deviceFolder, const fs::path& made, const fs::path& keep,
+                      FileWriter& files, const Processes& processes) {
+    const StoreScan scan = scanStore(deviceFolder, files);
+    std::set<std::string> referenced;
+    for (std::size_t i = 0; i < scan.backups.size(); ++i) {
+        const StoredBackup& backup = scan.backups[i];
+        const bool kept = i < kKeptBackups || backup.entry.path == made || backup.entry.path == keep;
+        if (!kept && !files.remove(backup.entry.path)) {
+            continue;
+        }
+        for (const ManifestFile& file : backup.manifest ? backup.manifest->files
+                                                        : std::vector<ManifestFile>{}) {
+            referenced.insert(file.sha256);
         }
     }
-    for (fs::directory_iterator it(deviceFolder, ignored), end; !ignored && it != end;
-         it.increment(ignored)) {
-        const fs::path name = it->path().filename();
-        if (name.extension() == kUnfinished && ParseBackupFolderName(PathUtf8(name.stem()))) {
-            std::error_code failed;
-            fs::remove_all(it->path(), failed);
+    bool writing = false;
+    for (const auto& [path, pid] : scan.unfinished) {
+        const bool alive = processes.alive(pid);
+        writing = writing || alive;
+        if (!alive) {
+            files.remove(path);
         }
+    }
+    for (const fs::path& folder : scan.oldUnfinished) {
+        RemoveTree(folder, files);
+    }
+    if (!writing) {
+        BackupObjects(deviceFolder, files, processes).removeUnreferenced(referenced);
     }
 }
 
@@ -250,7 +415,7 @@ fs::path DeviceBackupFolder(const std::string& store, const std::string& deviceR
 
 fs::path MakeBackup(const std::string& deviceRoot, const std::vector<StagedTarget>& targets,
                     const std::string& store, const LocalClock& clock, FileWriter& files,
-                    const fs::path& keep) {
+                    const fs::path& keep, const Processes& processes) {
     if (store.empty()) {
         throw std::invalid_argument("MakeBackup: no backup folder given");
     }
@@ -259,52 +424,39 @@ fs::path MakeBackup(const std::string& deviceRoot, const std::vector<StagedTarge
         return {};
     }
     const fs::path deviceFolder = DeviceBackupFolder(store, deviceRoot);
-    const fs::path folder = reserveFolder(deviceFolder, clock.now());
-    migrateOldLayout(deviceFolder);
-    fs::path unfinished = folder;
-    unfinished += kUnfinished;
+    MakeFolders(deviceFolder / kObjectsFolder, Utf8Path(store), files);
+    carryOverFolders(deviceFolder, files, processes);
+    const StoreScan scan = scanStore(deviceFolder, files);
+    const fs::path path = newBackupPath(deviceFolder, clock.now(), scan);
+    ManifestWriter writer(path, files, processes);
+    BackupObjects objects(deviceFolder, files, processes);
+    BackupManifest manifest;
+    manifest.sequence = scan.backups.empty() ? 1 : scan.backups.front().entry.sequence + 1;
     std::string unread;
-    try {
-        BackupManifest manifest;
-        const std::vector<DeviceBackupEntry> others = backupFolders(deviceFolder);
-        manifest.sequence = others.empty() ? 1 : others.front().sequence + 1;
-        for (const auto& [source, path] : plan.kept) {
-            try {
-                ManifestFile file =
-                    copyFile(source, BackupFileIn(unfinished, path), unfinished, files);
-                file.path = path;
-                manifest.files.push_back(std::move(file));
-            } catch (const UnreadableSource&) {
-                unread += (unread.empty() ? "" : ", ") + path;
-            }
+    for (const auto& [source, devicePath] : plan.kept) {
+        try {
+            ManifestFile file = objects.put(source);
+            file.path = devicePath;
+            manifest.files.push_back(std::move(file));
+        } catch (const UnreadableSource&) {
+            unread += (unread.empty() ? "" : ", ") + devicePath;
         }
-        if (!unread.empty()) {
-            unread = "не прочитаны файлы прибора: " + unread;
-        }
-        if (manifest.files.empty()) {
-            throw BackupNotSaved(unread);
-        }
-        manifest.created = plan.created;
-        writeManifest(manifest, unfinished, files);
-        std::error_code ec;
-        fs::rename(unfinished, folder, ec);
-        if (ec) {
-            throw notSaved(folder, errorText(ec));
-        }
-    } catch (const DeviceIoError&) {
-        std::error_code ignored;  // the failure at hand is the one to tell
-        fs::remove_all(unfinished, ignored);
-        throw;
     }
-    removeOldBackups(deviceFolder, folder, keep);
+    if (!unread.empty()) {
+        unread = "не прочитаны файлы прибора: " + unread;
+    }
+    if (manifest.files.empty()) {
+        throw BackupNotSaved(unread);
+    }
+    manifest.created = plan.created;
+    objects.sync();
+    writer.finish(manifest);
+    removeOldBackups(deviceFolder, path, keep, files, processes);
     if (!unread.empty()) {
         throw BackupNotSaved(unread);
     }
-    return folder;
+    return path;
 }
-
-BackupNotSaved::BackupNotSaved(const std::string& reason)
-    : DeviceIoError("Резервная копия не сохранена (" + reason + ")."), reason(reason) {}
 
 std::string BackupQuestion(const std::string& reason) {
     return "Резервная копия не сохранена (" + reason + "). Записать в прибор без резервной копии?";
@@ -333,161 +485,40 @@ BeforeRenames BackUpBeforeRenames(const std::string& deviceRoot, const CommandSe
         keep);
 }
 
-namespace {
-
-// A name a device path may hold: no separator, drive colon or control
-// character (a Linux name may hold '\', which the device reads as one).
-bool isPlainName(const std::string& name) {
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        return c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
-}
-
-void collectFiles(const fs::path& folder, const std::string& prefix, int depth,
-                  std::vector<std::string>& found) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; it != end; it.increment(ec)) {
-        if (ec) {
-            break;
-        }
-        const std::string name = PathUtf8(it->path().filename());
-        if (prefix.empty() && name == kManifestName) {
-            continue;
-        }
-        const std::string path = prefix.empty() ? name : prefix + "\\" + name;
-        if (!isPlainName(name)) {
-            throw BackupError("недопустимое имя файла «" + path + "»");
-        }
-        const fs::file_type type = it->symlink_status(ec).type();
-        if (type == fs::file_type::directory && depth < kMaxBackupDepth) {
-            const std::size_t before = found.size();
-            collectFiles(it->path(), path, depth + 1, found);
-            // A backup makes folders only for its files: an empty one
-            // stands where a file was.
-            if (found.size() == before) {
-                throw BackupError("пустая папка " + path);
-            }
-        } else if (type == fs::file_type::regular) {
-            if (fs::file_size(it->path(), ec) > kMaxBackupFileBytes || ec) {
-                throw BackupError("файл " + path + " слишком велик или не читается");
-            }
-            if (found.size() == kMaxBackupFiles) {
-                throw BackupError("больше " + std::to_string(kMaxBackupFiles) + " файлов");
-            }
-            found.push_back(path);
-        } else if (type != fs::file_type::directory) {
-            throw BackupError(path + " — не обычный файл");
-        } else {
-            throw BackupError("папка " + path + " вложена слишком глубоко");
-        }
-    }
-    if (ec) {
-        throw BackupError("папка " + PathUtf8(folder) + " не читается: " + IoErrorText(ec));
-    }
-}
-
-// The SHA-256 of the file at path; nullopt when it cannot be read.
-std::optional<std::string> sumOf(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBlockBytes);
-    Sha256 hash;
-    while (in) {
-        in.read(buffer.get(), static_cast<std::streamsize>(kCopyBlockBytes));
-        hash.update({buffer.get(), static_cast<std::size_t>(in.gcount())});
-    }
-    if (in.bad() || !in.eof()) {
-        return std::nullopt;
-    }
-    return HexDigest(hash.finish());
-}
-
-// Checks that a manifest's file is in the backup as the manifest says.
-void checkFile(const fs::path& backup, const ManifestFile& file, bool checkSums) {
-    const fs::path path = BackupFileIn(backup, file.path);
-    std::error_code ec;
-    if (fs::file_size(path, ec) != file.size || ec) {
-        throw BackupError("размер файла " + file.path + " не совпадает с описью");
-    }
-    if (checkSums && sumOf(path) != file.sha256) {
-        throw BackupError("содержимое файла " + file.path + " не совпадает с описью");
-    }
-}
-
-// Gives a backup made before manifests existed (its files were all it
-// held) the manifest of its files as they are; one that cannot be read so
-// stays without one, and is listed as damaged.
-void describeOldBackup(const fs::path& backup, std::uint64_t sequence) {
-    BackupManifest manifest{sequence, {}, {}};
-    std::vector<std::string> found;
-    try {
-        collectFiles(backup, "", 1, found);
-    } catch (const BackupError&) {
-        return;
-    }
-    for (const std::string& path : found) {
-        std::error_code ec;
-        const std::uintmax_t size = fs::file_size(BackupFileIn(backup, path), ec);
-        const std::optional<std::string> sum = sumOf(BackupFileIn(backup, path));
-        if (ec || !sum) {
-            return;
-        }
-        manifest.files.push_back({path, size, *sum});
-    }
-    std::ofstream(backup / kManifestName, std::ios::binary) << BackupManifestText(manifest);
-}
-
-// Once per device folder, marked by kManifestsMark: the backups without a
-// manifest get one, numbered by their time. After that a backup without
-// one is damaged.
-void migrateOldLayout(const fs::path& deviceFolder) {
-    std::error_code ec;
-    const fs::path mark = deviceFolder / kManifestsMark;
-    if (fs::symlink_status(deviceFolder, ec).type() != fs::file_type::directory ||
-        fs::symlink_status(mark, ec).type() != fs::file_type::not_found) {
-        return;
-    }
-    const std::vector<DeviceBackupEntry> old = backupFolders(deviceFolder);  // newest first
-    std::uint64_t sequence = old.size();
-    for (const DeviceBackupEntry& backup : old) {
-        if (fs::symlink_status(backup.folder / kManifestName, ec).type() ==
-            fs::file_type::not_found) {
-            describeOldBackup(backup.folder, sequence);
-        }
-        --sequence;
-    }
-    std::ofstream(mark, std::ios::binary)
-        << "Резервные копии в этой папке описаны файлами " << kManifestName << ".\r\n";
-}
-
-}  // namespace
-
-BackupManifest ReadBackup(const fs::path& backup, bool checkSums) {
-    std::error_code ec;
-    if (fs::symlink_status(backup, ec).type() != fs::file_type::directory) {
-        throw BackupError("папки " + PathUtf8(backup) + " нет");
-    }
-    const std::optional<BackupManifest> manifest = manifestAt(backup);
+BackupManifest ReadBackup(const fs::path& backup, bool checkSums, FileWriter& files) {
+    const std::optional<BackupManifest> manifest = manifestAt(backup, files);
     if (!manifest) {
-        throw BackupError(std::string("нет описи ") + kManifestName + " или она испорчена");
+        throw BackupError("нет описи " + PathUtf8(backup.filename()) + " или она испорчена");
     }
-    std::vector<std::string> found;
-    collectFiles(backup, "", 1, found);
-    std::set<std::string> named;
+    BackupObjects objects(backup.parent_path(), files, SystemProcesses());
     for (const ManifestFile& file : manifest->files) {
-        named.insert(file.path);
-        if (std::ranges::find(found, file.path) == found.end()) {
-            throw BackupError("нет файла " + file.path);
-        }
-    }
-    for (const std::string& path : found) {
-        if (!named.contains(path)) {
-            throw BackupError("лишний файл " + path);
-        }
-    }
-    for (const ManifestFile& file : manifest->files) {
-        checkFile(backup, file, checkSums);
+        objects.check(file, checkSums);
     }
     return *manifest;
+}
+
+std::vector<DeviceBackupEntry> ListBackups(const fs::path& deviceFolder, FileWriter& files,
+                                           const Processes& processes) {
+    const std::map<fs::path, std::string> failures =
+        carryOverFolders(deviceFolder, files, processes);
+    const StoreScan scan = scanStore(deviceFolder, files);
+    std::vector<DeviceBackupEntry> backups;
+    for (const StoredBackup& backup : scan.backups) {
+        DeviceBackupEntry entry = backup.entry;
+        try {
+            entry.files = BackupFiles(ReadBackup(entry.path, false, files));
+        } catch (const BackupError& error) {
+            entry.damage = error.what();
+        }
+        backups.push_back(std::move(entry));
+    }
+    for (const auto& [folder, stamp] : scan.folders) {
+        const auto failure = failures.find(folder);
+        backups.push_back({folder, stamp, 0, {},
+                           failure != failures.end() ? failure->second
+                                                     : "не перенесена в хранилище"});
+    }
+    return backups;
 }
 
 std::vector<std::string> BackupFiles(const BackupManifest& manifest) {
@@ -503,19 +534,6 @@ std::vector<std::string> BackupFiles(const BackupManifest& manifest) {
         std::rotate(settings, settings + 1, files.end());
     }
     return files;
-}
-
-std::vector<DeviceBackupEntry> ListBackups(const fs::path& deviceFolder) {
-    migrateOldLayout(deviceFolder);
-    std::vector<DeviceBackupEntry> backups = backupFolders(deviceFolder);
-    for (DeviceBackupEntry& backup : backups) {
-        try {
-            backup.files = BackupFiles(ReadBackup(backup.folder, false));
-        } catch (const BackupError& error) {
-            backup.damage = error.what();
-        }
-    }
-    return backups;
 }
 
 std::uintmax_t BackupFolderBytes(const fs::path& deviceFolder) {

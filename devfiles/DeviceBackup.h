@@ -2,12 +2,12 @@
 // Backups of device files in the user's data folder, made once a command
 // has staged its files and before it renames the first over its target,
 // so that a save, the factory defaults or a restore can be undone and a
-// command that fails earlier leaves no backup. A backup is the folder
-// <store>/<device>/<YYYY-MM-DD_HH-MM-SS> (BackupNames.h) holding each file
-// under the path the device gives it (BRS_CNFG/CNFG.TXT), so a person can
-// read it, and its manifest (BackupManifest.h): what it holds, checked
-// before a restore, and its sequence number, which orders the backups
-// whatever the PC's clock said.
+// command that fails earlier leaves no backup. A device's backups are in
+// <store>/<device> (BackupNames.h): each content once, by its SHA-256
+// (BackupObjects.h), and each backup its manifest <YYYY-MM-DD_HH-MM-SS>.txt
+// (BackupManifest.h) naming the device files it keeps with their size and
+// SHA-256, checked before a restore, and its sequence number, which orders
+// the backups whatever the PC's clock said.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,10 +19,12 @@
 
 #include "devfiles/BackupManifest.h"
 #include "devfiles/BackupNames.h"
+#include "devfiles/BackupObjects.h"
 #include "devfiles/CommandRun.h"
 #include "device/DeviceIoError.h"
 #include "device/FileWriter.h"
 #include "device/LocalClock.h"
+#include "device/Processes.h"
 #include "device/StagedFiles.h"
 
 namespace bresk {
@@ -39,21 +41,8 @@ inline constexpr int kMaxBackupDepth = 4;
 // The file in a device's backup folder that says its backups without a
 // manifest were given one (they were made before manifests existed).
 inline constexpr char kManifestsMark[] = "manifests.txt";
-
-// A backup folder that is not as MakeBackup left it; the message says why,
-// in Russian.
-class BackupError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A backup that could not be made, or left a device file out: reason says
-// why, in Russian; the message is "Резервная копия не сохранена (<reason>).".
-class BackupNotSaved : public DeviceIoError {
-public:
-    explicit BackupNotSaved(const std::string& reason);
-    std::string reason;
-};
+// A backup's manifest is its stamp's name (BackupFolderName) with this.
+inline constexpr char kBackupExtension[] = ".txt";
 
 // "Резервная копия не сохранена (<reason>). Записать в прибор без
 // резервной копии?"
@@ -64,23 +53,26 @@ std::string BackupQuestion(const std::string& reason);
 // missing or cannot be read).
 std::filesystem::path DeviceBackupFolder(const std::string& store, const std::string& deviceRoot);
 
-// Copies into a new backup of the device, through files, each target that
-// is an existing file inside the device root (one on another disk is
+// Keeps in a new backup of the device, read through files, each target
+// that is an existing file inside the device root (one on another disk is
 // passed over, one that cannot be read is left out and named in the
-// BackupNotSaved thrown once the backup of the others is made), with a manifest naming them with
-// their sizes and SHA-256, the targets inside the root the command creates, and a sequence number
-// above every other backup's of the device. The backup is written under a
-// name of its own and renamed when whole, so that an unfinished one is
-// never listed. Then every backup of the device but the kKeptBackups
-// with the highest sequence numbers, the new one and keep is removed (a
-// removal that fails is left for the next time). Returns the new backup's
-// folder, or an empty path when no target exists (there is nothing to
-// keep). Throws BackupNotSaved ("<path>: <reason>") when it cannot be
-// written whole; the unfinished folder is removed then.
+// BackupNotSaved thrown once the backup of the others is made): each
+// content not yet held is stored, then a manifest naming them with their
+// sizes and SHA-256, the targets inside the root the command creates, and
+// a sequence number above every other backup's of the device. The manifest
+// is written under a name carrying this process's id and renamed when
+// whole, so that an unfinished backup is never listed. Then every backup
+// of the device but the kKeptBackups with the highest sequence numbers,
+// the new one and keep is removed, with the contents no other backup names
+// (a removal that fails is left for the next time). Returns the new
+// backup's manifest, or an empty path when no target exists (there is
+// nothing to keep). Throws BackupNotSaved ("<path>: <reason>") when it
+// cannot be written whole.
 std::filesystem::path MakeBackup(const std::string& deviceRoot,
                                  const std::vector<StagedTarget>& targets, const std::string& store,
                                  const LocalClock& clock, FileWriter& files,
-                                 const std::filesystem::path& keep = {});
+                                 const std::filesystem::path& keep = {},
+                                 const Processes& processes = SystemProcesses());
 
 // The commit's hook (StagedFiles::commit) that backs up the files it is
 // about to replace into services.backupFolder. When that fails, ask gets
@@ -96,21 +88,16 @@ BeforeRenames BackUpBeforeRenames(const std::string& deviceRoot, const CommandSe
                                   CommandObserver& observer,
                                   const std::filesystem::path& keep = {});
 
-// The manifest of a backup, once its folder is found to hold exactly the
-// files it names with their sizes (and SHA-256 when checkSums), and
-// nothing but plain files and folders within the bounds above. Throws
-// BackupError with the reason otherwise.
-BackupManifest ReadBackup(const std::filesystem::path& backup, bool checkSums);
-
-// Where the file of a device path is in a backup folder.
-std::filesystem::path BackupFileIn(const std::filesystem::path& backup,
-                                   const std::string& devicePath);
+// The manifest of the backup whose manifest file is at backup, once every
+// content it names is found held with its size (and SHA-256 when
+// checkSums). Throws BackupError with the reason otherwise.
+BackupManifest ReadBackup(const std::filesystem::path& backup, bool checkSums, FileWriter& files);
 
 // The device files of a manifest, as device paths, the settings file last.
 std::vector<std::string> BackupFiles(const BackupManifest& manifest);
 
 struct DeviceBackupEntry {
-    std::filesystem::path folder;
+    std::filesystem::path path;  // its manifest, or a folder not carried over
     BackupStamp stamp;
     std::uint64_t sequence = 0;      // 0 when damaged
     std::vector<std::string> files;  // BackupFiles, empty when damaged
@@ -119,11 +106,13 @@ struct DeviceBackupEntry {
 
 // The backups in a device's backup folder, the highest sequence number
 // first, each read by ReadBackup without its sums (a restore checks them).
-// The first time (for a folder without kManifestsMark), the backups made
-// before manifests existed are given one of their files as they are;
-// folders with other names are passed over. None when the folder is
-// missing.
-std::vector<DeviceBackupEntry> ListBackups(const std::filesystem::path& deviceFolder);
+// Backups kept as folders of their files are carried over into the
+// store first (their files become contents, their manifests new ones); a
+// folder that cannot be is left as it was and listed as damaged. Other
+// names are passed over. None when the folder is missing.
+std::vector<DeviceBackupEntry> ListBackups(const std::filesystem::path& deviceFolder,
+                                           FileWriter& files,
+                                           const Processes& processes = SystemProcesses());
 
 // The bytes the files in a device's backup folder take, links not
 // followed; 0 when it is missing.

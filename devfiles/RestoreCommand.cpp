@@ -1,5 +1,6 @@
 #include "devfiles/RestoreCommand.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -18,12 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Each file of the backup copied over the device file of its path.
-std::vector<PlannedCopy> planOf(const fs::path& backup, const std::vector<std::string>& files,
+// Each content of the backup copied over the device file of its path, the
+// settings file last.
+std::vector<PlannedCopy> planOf(const fs::path& backup, const BackupManifest& manifest,
                                 const std::string& deviceRoot) {
     std::vector<PlannedCopy> plan;
-    for (const std::string& file : files) {
-        plan.push_back({PathUtf8(BackupFileIn(backup, file)), deviceRoot, file});
+    for (const std::string& file : BackupFiles(manifest)) {
+        const auto kept = std::ranges::find(manifest.files, file, &ManifestFile::path);
+        plan.push_back(
+            {PathUtf8(ObjectPath(backup.parent_path(), kept->sha256)), deviceRoot, file});
     }
     return plan;
 }
@@ -35,7 +39,7 @@ CommandResult RunRestore(const fs::path& backup, const std::string& deviceRoot,
     CommandResult result;
     std::vector<PlannedCopy> plan;
     try {
-        plan = planOf(backup, BackupFiles(ReadBackup(backup, true)), deviceRoot);
+        plan = planOf(backup, ReadBackup(backup, true, services.writer), deviceRoot);
         for (const PlannedCopy& copy : plan) {
             copy.target();  // refuses a path that would leave the device
         }

@@ -10,7 +10,7 @@
 
 namespace bresk {
 
-// Checks the backup against its manifest, sums included (ReadBackup: a
+// Checks the backup (its manifest's path) against its manifest, sums included (ReadBackup: a
 // damaged backup is reported and changes nothing), takes the device's
 // lock, removes temporary files a killed run left, stages every file of
 // the backup over its device path, the settings file last, backs up the

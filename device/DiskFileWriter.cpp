@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -348,7 +349,13 @@ std::error_code DiskFileWriter::rename(const std::filesystem::path& from,
     return {};
 }
 
+// A folder, or a link or junction to one, is removed by RemoveDirectoryW,
+// which never enters what a link points to.
 std::error_code DiskFileWriter::remove(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return RemoveDirectoryW(path.c_str()) ? std::error_code() : lastError();
+    }
     return DeleteFileW(path.c_str()) ? std::error_code() : lastError();
 }
 
@@ -467,8 +474,10 @@ std::error_code DiskFileWriter::rename(const std::filesystem::path& from,
     return {};
 }
 
+// remove() unlinks a file or link (never what it points to) and removes
+// an empty folder.
 std::error_code DiskFileWriter::remove(const std::filesystem::path& path) {
-    return ::unlink(path.c_str()) == 0 ? std::error_code() : lastError();
+    return std::remove(path.c_str()) == 0 ? std::error_code() : lastError();
 }
 
 // On a FAT disk fsync writes the file's directory entry with it, and the

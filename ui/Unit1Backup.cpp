@@ -36,7 +36,7 @@ void TForm1::RestoreBackupClick() {
     const std::filesystem::path folder =
         bresk::DeviceBackupFolder(services_.backupFolder, deviceRoot_);
     const std::string device = bresk::DeviceOfBackupsText(bresk::PathUtf8(folder.filename()));
-    const std::vector<bresk::DeviceBackupEntry> backups = bresk::ListBackups(folder);
+    const std::vector<bresk::DeviceBackupEntry> backups = bresk::ListBackups(folder, services_.files);
     if (backups.empty()) {
         ShowInformation("Резервных копий " + device + " нет (папка " + bresk::PathUtf8(folder) +
                         ").");
@@ -67,7 +67,7 @@ void TForm1::RestoreBackupClick() {
     btnSave->setEnabled(false);
     StartCommand(
         deviceRoot_,
-        [this, root = deviceRoot_, source = backup.folder](bresk::CommandObserver& observer) {
+        [this, root = deviceRoot_, source = backup.path](bresk::CommandObserver& observer) {
             return bresk::RunRestore(source, root, commandServices(), observer);
         },
         // The window shows what the device holds now, as after the factory

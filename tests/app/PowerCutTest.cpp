@@ -198,10 +198,10 @@ TEST(PowerCut, DuringARestore) {
     DiskFileWriter disk;
     ASSERT_TRUE(save(device, disk).ok());
     const std::vector<DeviceBackupEntry> backups =
-        ListBackups(DeviceBackupFolder(PathUtf8(device.backups.path()), device.rootText()));
+        ListBackups(DeviceBackupFolder(PathUtf8(device.backups.path()), device.rootText()), disk);
     ASSERT_FALSE(backups.empty());
     const TracedRun run = traceOf(device, [&](FileWriter& writer) {
-        ASSERT_TRUE(RunRestore(backups.front().folder, device.rootText(), device.services(writer),
+        ASSERT_TRUE(RunRestore(backups.front().path, device.rootText(), device.services(writer),
                                device.observer)
                         .ok());
     });

@@ -156,7 +156,7 @@ TEST(Startup, RestoreBacksUpFirstOrAsksWhenItCannot) {
         if (!answer) {
             const std::vector<DeviceBackupEntry> made = test::BackupsOf(store, deviceRoot(sim));
             ASSERT_EQ(made.size(), 1u);
-            EXPECT_EQ(test::readFile(made[0].folder / "BRS_CNFG" / "CNFG.TXT"), settings);
+            EXPECT_EQ(test::BackedUpFiles(made[0].path).at("BRS_CNFG/CNFG.TXT"), settings);
             EXPECT_EQ(texts[1], startup::kRestored);
             continue;
         }

@@ -1,10 +1,16 @@
 // Backups of device files: their names from the device's serial number
-// (outside input) and the PC's clock, how many are kept, and how a backup
-// a user may have touched is read.
+// (outside input) and the PC's clock, how many are kept, each content held
+// once, and how a backup a user may have touched is read.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,9 +20,11 @@
 #include "devfiles/DeviceBackup.h"
 #include "device/DeviceIoError.h"
 #include "device/DevicePath.h"
+#include "device/Processes.h"
 #include "device/SealedText.h"
 #include "device/Sha256.h"
 #include "tests/support/FakeServices.h"
+#include "tests/support/ForwardingFileWriter.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
@@ -95,6 +103,43 @@ TEST(BackupFolderName, SortsByTimeAndReadsBack) {
     }
 }
 
+// The processes of the PC as a test sets them: this one and those listed
+// run.
+class FakeProcesses : public Processes {
+public:
+    std::uint64_t self() const override { return 4242; }
+    bool alive(std::uint64_t pid) const override {
+        return pid == self() || std::ranges::find(running, pid) != running.end();
+    }
+    std::vector<std::uint64_t> running;
+};
+
+// A layer through which one file cannot be read.
+class UnreadableFile : public test::ForwardingFileWriter {
+public:
+    fs::path unreadable;
+    std::unique_ptr<ReadableFile> openRead(const fs::path& path, std::error_code& error) override {
+        if (path == unreadable) {
+            error = std::make_error_code(std::errc::io_error);
+            return nullptr;
+        }
+        return test::ForwardingFileWriter::openRead(path, error);
+    }
+};
+
+// The names of the contents a device's backup folder holds.
+std::set<std::string> ContentsIn(const fs::path& deviceFolder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(deviceFolder / kObjectsFolder, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        if (it->is_regular_file()) {
+            names.insert(PathUtf8(it->path().filename()));
+        }
+    }
+    return names;
+}
+
 // A small device: its status file and a few files to back up.
 class BackupStore : public ::testing::Test {
 protected:
@@ -104,6 +149,7 @@ protected:
         writeFile(device.path() / "BRS_MSG" / "msg.mp3", "message");
     }
     std::string root() const { return device.root(); }
+    fs::path folder() const { return store.path() / "030201"; }
     std::vector<StagedTarget> targets() const {
         return {{DevicePath(root(), "brs_msg\\msg.mp3")},
                 {DevicePath(root(), "brs_msg\\msg.mp3")},
@@ -112,23 +158,39 @@ protected:
                 {DevicePath(root(), "brs_cnfg\\CNFG.TXT")}};
     }
     fs::path backUp() {
-        return MakeBackup(root(), targets(), PathUtf8(store.path()), clock, files);
+        return MakeBackup(root(), targets(), PathUtf8(store.path()), clock, files, {}, processes);
+    }
+    std::vector<DeviceBackupEntry> list() { return ListBackups(folder(), files, processes); }
+    fs::path contentOf(const std::string& bytes) const {
+        return ObjectPath(folder(), HexDigest(Sha256Of(bytes)));
+    }
+    // Backups made a minute apart, as many as kept.
+    std::vector<fs::path> backUpAsManyAsKept() {
+        std::vector<fs::path> made;
+        for (int i = 0; i < static_cast<int>(kKeptBackups); ++i) {
+            clock.time.minute = i;
+            made.push_back(backUp());
+        }
+        return made;
     }
 
     test::TempDir device;
     test::TempDir other;
     test::TempDir store;
     test::FixedClock clock{{2026, 12, 31, 23, 59, 50}};
-    test::FaultyFileWriter files;
+    UnreadableFile files;
+    FakeProcesses processes;
 };
 
-TEST_F(BackupStore, HoldsEachExistingDeviceFileOnceUnderItsDevicePath) {
+TEST_F(BackupStore, KeepsEachDeviceFileOnceAsItsContentNamedInTheManifest) {
     writeFile(other.path() / "elsewhere.mp3", "not on the device");
     const fs::path made = backUp();
-    EXPECT_EQ(made, store.path() / "030201" / "2026-12-31_23-59-50");
-    EXPECT_EQ(readFile(made / "BRS_CNFG" / "CNFG.TXT"), "settings");
-    EXPECT_EQ(readFile(made / "BRS_MSG" / "msg.mp3"), "message");
-    const BackupManifest manifest = ReadBackup(made, true);
+    EXPECT_EQ(made, folder() / "2026-12-31_23-59-50.txt");
+    EXPECT_EQ(readFile(contentOf("settings")), "settings");
+    EXPECT_EQ(readFile(contentOf("message")), "message");
+    EXPECT_EQ(contentOf("message").parent_path().filename(),
+              HexDigest(Sha256Of("message")).substr(0, 2));
+    const BackupManifest manifest = ReadBackup(made, true, files);
     EXPECT_EQ(manifest.files, (std::vector<ManifestFile>{
                                   {"BRS_MSG\\msg.mp3", 7, HexDigest(Sha256Of("message"))},
                                   {"BRS_CNFG\\CNFG.TXT", 8, HexDigest(Sha256Of("settings"))},
@@ -152,39 +214,104 @@ TEST_F(BackupStore, KeepsTheNewestTwentyAndNamesOnesOfTheSameSecondApart) {
         clock.time.second = 30 + i / 2;  // two backups within each second
         made.push_back(backUp());
     }
-    EXPECT_EQ(made[1].filename(), "2026-12-31_23-59-30-2");
-    const std::vector<DeviceBackupEntry> kept = ListBackups(store.path() / "030201");
+    EXPECT_EQ(made[1].filename(), "2026-12-31_23-59-30-2.txt");
+    const std::vector<DeviceBackupEntry> kept = list();
     ASSERT_EQ(kept.size(), kKeptBackups);
-    EXPECT_EQ(kept.front().folder, made.back()) << "newest first";
-    EXPECT_EQ(kept.back().folder, made[1]);
+    EXPECT_EQ(kept.front().path, made.back()) << "newest first";
+    EXPECT_EQ(kept.back().path, made[1]);
     EXPECT_FALSE(fs::exists(made[0])) << "the 21st removed the oldest";
     EXPECT_EQ(kept.front().sequence, 21u);
 }
 
 TEST_F(BackupStore, GoByTheirSequenceWhenTheClockWasSetBack) {
-    std::vector<fs::path> made;
-    for (int i = 0; i < static_cast<int>(kKeptBackups); ++i) {
-        clock.time.minute = i;
-        made.push_back(backUp());
-    }
+    const std::vector<fs::path> made = backUpAsManyAsKept();
     clock.time = {2020, 1, 1, 0, 0, 0};  // a flat CMOS battery
     const fs::path latest = backUp();
     ASSERT_TRUE(fs::exists(latest)) << "the backup just made stays";
-    const std::vector<DeviceBackupEntry> kept = ListBackups(latest.parent_path());
+    const std::vector<DeviceBackupEntry> kept = list();
     ASSERT_EQ(kept.size(), kKeptBackups);
-    EXPECT_EQ(kept.front().folder, latest) << "newest first, whatever its date";
-    EXPECT_EQ(kept.back().folder, made[1]);
+    EXPECT_EQ(kept.front().path, latest) << "newest first, whatever its date";
+    EXPECT_EQ(kept.back().path, made[1]);
     EXPECT_FALSE(fs::exists(made[0])) << "the one made first went";
 }
 
-TEST_F(BackupStore, AnUnfinishedBackupIsNeverListedAndGoesAtTheNextOne) {
-    fs::create_directories(store.path() / "030201" / "2026-12-31_23-59-40.tmp" / "BRS_CNFG");
-    fs::create_directories(store.path() / "030201" / "заметки");
-    EXPECT_TRUE(ListBackups(store.path() / "030201").empty());
+// Twenty backups of an unchanged firmware image hold it once.
+TEST_F(BackupStore, AnUnchangedFileIsKeptOnceHoweverManyBackupsNameIt) {
+    const std::string firmware(2 << 20, 'f');
+    writeFile(device.path() / "PUO.bin", firmware);
+    const std::vector<StagedTarget> saved = {{DevicePath(root(), "PUO.bin")},
+                                             {DevicePath(root(), "BRS_CNFG\\CNFG.TXT")}};
+    for (int i = 0; i < static_cast<int>(kKeptBackups); ++i) {
+        clock.time.minute = i;
+        writeFile(device.path() / "BRS_CNFG" / "CNFG.TXT", "settings " + std::to_string(i));
+        MakeBackup(root(), saved, PathUtf8(store.path()), clock, files, {}, processes);
+    }
+    ASSERT_EQ(list().size(), kKeptBackups);
+    EXPECT_EQ(ContentsIn(folder()).size(), kKeptBackups + 1) << "one image, 20 settings files";
+    const std::uintmax_t bytes = BackupFolderBytes(folder());
+    std::cout << "20 backups of a 2 MiB image and a settings file take " << bytes << " bytes\n";
+    EXPECT_LT(bytes, firmware.size() + 64 * 1024);
+}
+
+// Trimming removes with the backups the contents no backup left names,
+// and keeps the ones a kept backup shares.
+TEST_F(BackupStore, TrimmingRemovesOnlyContentsNoBackupNames) {
+    writeFile(device.path() / "BRS_MSG" / "msg.mp3", "first message");
+    const fs::path first = backUp();
+    writeFile(device.path() / "BRS_MSG" / "msg.mp3", "message");
+    backUpAsManyAsKept();
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_FALSE(fs::exists(contentOf("first message"))) << "named by the removed one only";
+    EXPECT_TRUE(fs::exists(contentOf("settings"))) << "shared with the kept ones";
+    EXPECT_EQ(ContentsIn(folder()), (std::set<std::string>{HexDigest(Sha256Of("settings")),
+                                                           HexDigest(Sha256Of("message"))}));
+}
+
+// A backup being written carries its process's id: it stays while that
+// process lives and goes once it has ended, with the contents only it was
+// writing; a folder an older run left goes too.
+TEST_F(BackupStore, AnUnfinishedBackupStaysWhileItsProcessLives) {
+    processes.running = {77};
     backUp();
-    EXPECT_FALSE(fs::exists(store.path() / "030201" / "2026-12-31_23-59-40.tmp"));
-    EXPECT_TRUE(fs::exists(store.path() / "030201" / "заметки")) << "the user's own folder stays";
-    EXPECT_EQ(ListBackups(store.path() / "030201").size(), 1u);
+    const fs::path living = folder() / "2026-12-31_23-59-40.txt.77.tmp";
+    const fs::path ended = folder() / "2026-12-31_23-59-41.txt.78.tmp";
+    const fs::path endedContent = contentOf("x").parent_path() / UnfinishedName("x", 78);
+    for (const fs::path& path : {living, ended, endedContent}) {
+        writeFile(path, "");
+    }
+    fs::create_directories(folder() / "2026-12-31_23-59-42.tmp" / "BRS_CNFG");
+    fs::create_directories(folder() / "заметки");
+    EXPECT_EQ(list().size(), 1u) << "never listed";
+    clock.time.second = 55;
+    backUp();
+    EXPECT_TRUE(fs::exists(living)) << "its process lives";
+    EXPECT_FALSE(fs::exists(ended));
+    EXPECT_TRUE(fs::exists(endedContent)) << "no content goes while a backup is written";
+    processes.running.clear();
+    clock.time.second = 56;
+    backUp();
+    EXPECT_FALSE(fs::exists(living));
+    EXPECT_FALSE(fs::exists(endedContent));
+    EXPECT_FALSE(fs::exists(folder() / "2026-12-31_23-59-42.tmp"));
+    EXPECT_TRUE(fs::exists(folder() / "заметки")) << "the user's own folder stays";
+    EXPECT_EQ(list().size(), 3u);
+}
+
+TEST(UnfinishedName, CarriesTheNameAndTheProcessId) {
+    EXPECT_EQ(UnfinishedName("2026-12-31_23-59-40.txt", 77), "2026-12-31_23-59-40.txt.77.tmp");
+    const std::optional<UnfinishedFile> parsed =
+        ParseUnfinishedName("2026-12-31_23-59-40.txt.77.tmp");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->name, "2026-12-31_23-59-40.txt");
+    EXPECT_EQ(parsed->pid, 77u);
+    for (const char* other : {"a.tmp", ".77.tmp", "a..tmp", "a.7x.tmp", "a.77", "a.-1.tmp"}) {
+        EXPECT_EQ(ParseUnfinishedName(other), std::nullopt) << other;
+    }
+}
+
+TEST(SystemProcesses, KnowThisOneAndNoneUnderAnImpossibleId) {
+    EXPECT_TRUE(SystemProcesses().alive(SystemProcesses().self()));
+    EXPECT_FALSE(SystemProcesses().alive(0));
 }
 
 TEST_F(BackupStore, AMissingStatusFileGivesTheFolderOfNoSerialNumber) {
@@ -197,51 +324,111 @@ TEST_F(BackupStore, AMissingStatusFileGivesTheFolderOfNoSerialNumber) {
 }
 
 #ifndef _WIN32
-// Links planted in the store, as a backup's folder or inside the oldest
-// backup, are never followed: trimming removes the links, not what they
-// point to.
+// Links planted in the store, as a backup, a content, a group of contents
+// or inside a backup kept as a folder, are never followed: trimming removes
+// nothing they point to.
 TEST_F(BackupStore, TrimmingRemovesNothingOutsideTheStore) {
+    const std::string unused = HexDigest(Sha256Of("unused"));
+    writeFile(other.path() / "outside" / unused, "not the store's");
     writeFile(other.path() / "outside" / "keep.txt", "not the store's");
     const fs::path first = backUp();
-    fs::create_directory_symlink(other.path() / "outside", first / "BRS_MSG" / "link");
+    fs::create_directory_symlink(other.path() / "outside", folder() / "2000-01-01_00-00-00");
+    fs::create_symlink(other.path() / "outside" / "keep.txt", folder() / "2000-01-01_00-00-01.txt");
     fs::create_directory_symlink(other.path() / "outside",
-                                 first.parent_path() / "2000-01-01_00-00-00");
-    for (int i = 0; i < static_cast<int>(kKeptBackups); ++i) {
-        clock.time.minute = i;
-        backUp();
-    }
-    EXPECT_FALSE(fs::exists(fs::symlink_status(first))) << "the oldest went, its link with it";
+                                 folder() / kObjectsFolder / unused.substr(0, 2));
+    fs::create_symlink(other.path() / "outside" / unused,
+                       contentOf("settings").parent_path() / unused);
+    backUpAsManyAsKept();
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_EQ(readFile(other.path() / "outside" / unused), "not the store's");
     EXPECT_EQ(readFile(other.path() / "outside" / "keep.txt"), "not the store's");
-    EXPECT_EQ(ListBackups(first.parent_path()).size(), kKeptBackups) << "the link is no backup";
+    EXPECT_EQ(list().size(), kKeptBackups) << "a link is no backup";
 }
 #endif
 
-// A backup made before manifests existed is given one the first time the
-// store is used, numbered below the new ones; later a missing manifest is
-// damage.
-TEST_F(BackupStore, BackupsWithoutAManifestAreDescribedOnce) {
-    const fs::path folder = store.path() / "030201";
-    writeFile(folder / "2020-01-01_00-00-00" / "BRS_CNFG" / "CNFG.TXT", "old settings");
-    writeFile(folder / "2021-01-01_00-00-00" / "BRS_CNFG" / "CNFG.TXT", "newer settings");
-    const std::vector<DeviceBackupEntry> listed = ListBackups(folder);
+// Backups kept as folders of their files, with a manifest (or, the first
+// time, without one) become manifests of contents; one that cannot is left
+// as it was and listed as damaged.
+TEST_F(BackupStore, BackupsKeptAsFoldersAreCarriedOverOrListedDamaged) {
+    const auto oldBackup = [&](const std::string& name, std::uint64_t sequence,
+                               const std::string& settings) {
+        writeFile(folder() / name / "BRS_CNFG" / "CNFG.TXT", settings);
+        const BackupManifest manifest{
+            sequence, {{"BRS_CNFG\\CNFG.TXT", settings.size(), HexDigest(Sha256Of(settings))}}, {}};
+        writeFile(folder() / name / kManifestName, BackupManifestText(manifest));
+    };
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> damage;  // of the folder
+        const char* reason;                            // empty: carried over
+    } cases[] = {
+        {"whole", [](const fs::path&) {}, ""},
+        {"a file truncated",
+         [](const fs::path& b) { writeFile(b / "BRS_CNFG" / "CNFG.TXT", "old"); },
+         "размер файла BRS_CNFG\\CNFG.TXT"},
+        {"the same size, other bytes",
+         [](const fs::path& b) { writeFile(b / "BRS_CNFG" / "CNFG.TXT", "OLD SETTINGS"); },
+         "содержимое файла BRS_CNFG\\CNFG.TXT"},
+        {"a file deleted", [](const fs::path& b) { fs::remove_all(b / "BRS_CNFG"); },
+         "нет файла BRS_CNFG\\CNFG.TXT"},
+        {"an extra file", [](const fs::path& b) { writeFile(b / "PUO.bin", "x"); },
+         "лишний файл PUO.bin"},
+        {"no manifest", [](const fs::path& b) { fs::remove(b / kManifestName); }, "нет описи"},
+        {"a garbled manifest", [](const fs::path& b) { writeFile(b / kManifestName, "x"); },
+         "нет описи"},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder());
+        oldBackup("2021-01-01_00-00-00", 5, "old settings");
+        writeFile(folder() / kManifestsMark, "");
+        c.damage(folder() / "2021-01-01_00-00-00");
+        const std::vector<DeviceBackupEntry> listed = list();
+        ASSERT_EQ(listed.size(), 1u) << c.what;
+        if (*c.reason == '\0') {
+            EXPECT_EQ(listed[0].path, folder() / "2021-01-01_00-00-00.txt") << c.what;
+            EXPECT_EQ(listed[0].damage, "") << c.what;
+            EXPECT_EQ(listed[0].sequence, 5u) << c.what;
+            EXPECT_FALSE(fs::exists(folder() / "2021-01-01_00-00-00")) << c.what;
+            EXPECT_EQ(readFile(contentOf("old settings")), "old settings") << c.what;
+            EXPECT_EQ(ReadBackup(listed[0].path, true, files).files[0].path,
+                      "BRS_CNFG\\CNFG.TXT");
+            EXPECT_EQ(backUp().filename(), "2026-12-31_23-59-50.txt");
+            EXPECT_EQ(list().front().sequence, 6u) << c.what;
+        } else {
+            EXPECT_EQ(listed[0].path, folder() / "2021-01-01_00-00-00") << c.what;
+            EXPECT_NE(listed[0].damage.find(c.reason), std::string::npos)
+                << c.what << ": " << listed[0].damage;
+            EXPECT_TRUE(fs::exists(folder() / "2021-01-01_00-00-00" / kManifestName) ||
+                        std::string(c.what) == "no manifest")
+                << c.what << ": left as it was";
+            EXPECT_THROW(ReadBackup(listed[0].path, true, files), BackupError) << c.what;
+        }
+    }
+}
+
+// Backups made before manifests existed are described the first time the
+// store is used, numbered by their time below the new ones.
+TEST_F(BackupStore, BackupsWithoutAManifestAreDescribedTheFirstTime) {
+    writeFile(folder() / "2020-01-01_00-00-00" / "BRS_CNFG" / "CNFG.TXT", "old settings");
+    writeFile(folder() / "2021-01-01_00-00-00" / "BRS_CNFG" / "CNFG.TXT", "newer settings");
+    const std::vector<DeviceBackupEntry> listed = list();
     ASSERT_EQ(listed.size(), 2u);
-    EXPECT_EQ(listed[0].folder.filename(), "2021-01-01_00-00-00");
+    EXPECT_EQ(listed[0].path.filename(), "2021-01-01_00-00-00.txt");
     EXPECT_EQ(listed[0].sequence, 2u);
     EXPECT_EQ(listed[1].sequence, 1u);
     EXPECT_EQ(listed[1].files, std::vector<std::string>{"BRS_CNFG\\CNFG.TXT"});
-    EXPECT_EQ(ReadBackup(listed[1].folder, true).files[0].size, 12u);
-    EXPECT_EQ(backUp(), folder / "2026-12-31_23-59-50");
-    EXPECT_EQ(ListBackups(folder).front().sequence, 3u);
-    fs::remove(listed[1].folder / kManifestName);
-    EXPECT_NE(ListBackups(folder).back().damage, "") << "described once only";
+    EXPECT_EQ(backUp(), folder() / "2026-12-31_23-59-50.txt");
+    EXPECT_EQ(list().front().sequence, 3u);
+    writeFile(folder() / "2022-01-01_00-00-00" / "BRS_CNFG" / "CNFG.TXT", "later");
+    EXPECT_NE(list().back().damage, "") << "described the first time only";
 }
 
 // A device file that cannot be read is left out, the others kept, and the
 // user asked whether to write without it.
 TEST_F(BackupStore, LeavesOutADeviceFileThatCannotBeReadAndAsks) {
+    files.unreadable = DevicePath(root(), "brs_msg\\msg.mp3");
     for (const bool answer : {false, true}) {
         clock.time.second += 1;
-        files.failOperation = files.operations + 1;  // opening msg.mp3, the first target
         std::vector<std::string> asked;
         const BeforeRenames hook = BackUpBeforeRenames(root(), PathUtf8(store.path()), clock, files,
                                                        [&](const std::string& question) {
@@ -256,81 +443,68 @@ TEST_F(BackupStore, LeavesOutADeviceFileThatCannotBeReadAndAsks) {
         EXPECT_EQ(asked, std::vector<std::string>{
                              "Резервная копия не сохранена (не прочитаны файлы прибора: "
                              "BRS_MSG\\msg.mp3). Записать в прибор без резервной копии?"});
-        const std::vector<DeviceBackupEntry> listed = ListBackups(store.path() / "030201");
+        const std::vector<DeviceBackupEntry> listed = list();
         ASSERT_FALSE(listed.empty());
         EXPECT_EQ(listed[0].damage, "");
         EXPECT_EQ(listed[0].files, std::vector<std::string>{"BRS_CNFG\\CNFG.TXT"});
     }
 }
 
-// A backup a user may have changed by hand is refused with its reason.
+// A backup whose contents or manifest were changed is refused with its
+// reason.
 TEST_F(BackupStore, ADamagedBackupIsRefusedWithItsReason) {
-    const auto manifestOf = [](const fs::path& b) { return b / kManifestName; };
     const struct {
         const char* what;
-        std::function<void(const fs::path&)> damage;
+        std::function<void(const fs::path& content, const fs::path& manifest)> damage;
         const char* reason;
         bool listedDamaged;  // the list reads sizes, not sums
     } cases[] = {
-        {"a truncated file",
-         [](const fs::path& b) { writeFile(b / "BRS_MSG" / "msg.mp3", "mess"); },
+        {"a truncated content",
+         [](const fs::path& content, const fs::path&) { writeFile(content, "mess"); },
          "размер файла BRS_MSG\\msg.mp3", true},
-        {"an emptied file", [](const fs::path& b) { writeFile(b / "BRS_MSG" / "msg.mp3", ""); },
+        {"an emptied content",
+         [](const fs::path& content, const fs::path&) { writeFile(content, ""); },
          "размер файла BRS_MSG\\msg.mp3", true},
-        {"a deleted file (and its folder)",
-         [](const fs::path& b) { fs::remove_all(b / "BRS_MSG"); }, "нет файла BRS_MSG\\msg.mp3",
-         true},
-        {"an extra file", [](const fs::path& b) { writeFile(b / "PUO.bin", "x"); },
-         "лишний файл PUO.bin", true},
-        {"a renamed file",
-         [](const fs::path& b) {
-             fs::rename(b / "BRS_MSG" / "msg.mp3", b / "BRS_MSG" / "msg2.mp3");
+        {"a deleted content",
+         [](const fs::path& content, const fs::path&) { fs::remove(content); },
+         "нет содержимого файла BRS_MSG\\msg.mp3", true},
+        {"the same size, other bytes",
+         [](const fs::path& content, const fs::path&) { writeFile(content, "MESSAGE"); },
+         "содержимое файла BRS_MSG\\msg.mp3", false},
+        {"a folder in a content's place",
+         [](const fs::path& content, const fs::path&) {
+             fs::remove(content);
+             fs::create_directory(content);
          },
-         "нет файла BRS_MSG\\msg.mp3", true},
-        {"no manifest", [&](const fs::path& b) { fs::remove(manifestOf(b)); }, "нет описи", true},
+         "размер файла BRS_MSG\\msg.mp3", true},
         {"a garbled manifest",
-         [&](const fs::path& b) {
-             std::string text = readFile(manifestOf(b));
+         [](const fs::path&, const fs::path& b) {
+             std::string text = readFile(b);
              text[text.find("SEQ\t") + 4] = '9';
-             writeFile(manifestOf(b), text);
+             writeFile(b, text);
          },
          "нет описи", true},
-        {"the same size, other bytes",
-         [](const fs::path& b) { writeFile(b / "BRS_MSG" / "msg.mp3", "MESSAGE"); },
-         "содержимое файла BRS_MSG\\msg.mp3", false},
-        {"a folder in a file's place",
-         [](const fs::path& b) {
-             fs::remove(b / "BRS_MSG" / "msg.mp3");
-             fs::create_directories(b / "BRS_MSG" / "msg.mp3");
-         },
-         "пустая папка BRS_MSG\\msg.mp3", true},
-        {"folders deeper than a device's",
-         [](const fs::path& b) { writeFile(b / "a" / "b" / "c" / "d" / "e.mp3", "x"); },
-         "вложена слишком глубоко", true},
 #ifndef _WIN32
-        {"a name that leaves the device",
-         [](const fs::path& b) { writeFile(b / "..\\..\\PUO.bin", "x"); }, "недопустимое имя",
-         true},
-        {"a link out of the backup",
-         [](const fs::path& b) {
-             fs::remove(b / "BRS_MSG" / "msg.mp3");
-             fs::create_symlink("/etc/hostname", b / "BRS_MSG" / "msg.mp3");
+        {"a link in a content's place",
+         [](const fs::path& content, const fs::path&) {
+             fs::remove(content);
+             fs::create_symlink("/etc/hostname", content);
          },
-         "не обычный файл", true},
+         "размер файла BRS_MSG\\msg.mp3", true},
 #endif
     };
     for (const auto& c : cases) {
-        clock.time.second += 1;
+        fs::remove_all(folder());
         const fs::path made = backUp();
-        c.damage(made);
+        c.damage(contentOf("message"), made);
         try {
-            ReadBackup(made, true);
+            ReadBackup(made, true, files);
             ADD_FAILURE() << c.what << ": read";
         } catch (const BackupError& error) {
             EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos)
                 << c.what << ": " << error.what();
         }
-        const std::vector<DeviceBackupEntry> listed = ListBackups(made.parent_path());
+        const std::vector<DeviceBackupEntry> listed = list();
         EXPECT_EQ(BackupItemText(listed.front()).find("повреждена") != std::string::npos,
                   c.listedDamaged)
             << c.what;
@@ -351,10 +525,10 @@ TEST(SizeText, SaysBytesKilobytesOrMegabytes) {
 
 TEST_F(BackupStore, FolderBytesCountTheFilesOnce) {
     const fs::path made = backUp();
-    EXPECT_EQ(BackupFolderBytes(made.parent_path()),
-              fs::file_size(made / kManifestName) +
-                  fs::file_size(made.parent_path() / kManifestsMark) +
-                  std::string("settings").size() + std::string("message").size());
+    EXPECT_EQ(BackupFolderBytes(folder()), fs::file_size(made) +
+                                               fs::file_size(folder() / kManifestsMark) +
+                                               std::string("settings").size() +
+                                               std::string("message").size());
     EXPECT_EQ(BackupFolderBytes(store.path() / "none"), 0u);
 }
 

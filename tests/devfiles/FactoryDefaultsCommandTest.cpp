@@ -128,14 +128,14 @@ TEST_F(FactoryDefaultsTest, BacksUpExactlyTheFilesItReplacesWithTheirOldBytes) {
     ASSERT_TRUE(run().ok());
     const std::vector<DeviceBackupEntry> made = test::BackupsOf(backups.path(), root());
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(made[0].folder.filename(), "2022-11-06_09-00-00");
+    EXPECT_EQ(made[0].path.filename(), "2022-11-06_09-00-00.txt");
     // msg2.mp3, the radio list and the scheduled files are not replaced.
     test::DiskFiles replaced;
     for (const char* path : {"BRS_CNFG/CNFG.TXT", "BRS_MSG/msg.mp3", "FACTORY/alarm1.mp3",
                              "FACTORY/alarm2.mp3", "FACTORY/test.mp3"}) {
         replaced[path] = before.at(path);
     }
-    EXPECT_TRUE(test::BackedUpFiles(made[0].folder) == replaced) << "the replaced files, old bytes";
+    EXPECT_TRUE(test::BackedUpFiles(made[0].path) == replaced) << "the replaced files, old bytes";
 }
 
 TEST_F(FactoryDefaultsTest, ABackupThatCannotBeWrittenStopsItWithNothingChanged) {

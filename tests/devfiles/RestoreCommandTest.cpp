@@ -50,6 +50,17 @@ public:
     }
     void TestBody() override {}
 
+    // Where the backup holds the content of the file at a device path.
+    fs::path content(const std::string& devicePath) {
+        for (const ManifestFile& file : ReadBackup(backup, false, writer).files) {
+            if (file.path == devicePath) {
+                return ObjectPath(backup.parent_path(), file.sha256);
+            }
+        }
+        ADD_FAILURE() << devicePath << " is not in the backup";
+        return {};
+    }
+
     std::string root() { return device.system().driveString("E"); }
     fs::path path(const std::string& relative) { return device.root("E") / relative; }
     CommandResult run() {
@@ -77,9 +88,9 @@ TEST(Restore, GivesTheDeviceItsOldBytesWithTheClockFileThenEjects) {
     EXPECT_TRUE(test::FilesUnder(t.device.root("E")) == expected) << "the old bytes back";
     const std::string step = std::string("step: ") + texts::kCopyStep;
     EXPECT_EQ(t.observer.log, (std::vector<std::string>{
-                                  step + PathUtf8(t.backup / "BRS_MSG" / "msg.mp3"),
+                                  step + PathUtf8(t.content("BRS_MSG\\msg.mp3")),
                                   "step: ",
-                                  step + PathUtf8(t.backup / "BRS_CNFG" / "CNFG.TXT"),
+                                  step + PathUtf8(t.content("BRS_CNFG\\CNFG.TXT")),
                                   "step: ",
                                   "files written",
                                   std::string("phase: ") + texts::kRestoredPhase,
@@ -101,10 +112,10 @@ TEST(Restore, IsItselfBackedUpSoThatItCanBeUndone) {
     ASSERT_TRUE(t.run().ok());
     const std::vector<DeviceBackupEntry> backups = test::BackupsOf(t.store.path(), t.root());
     ASSERT_EQ(backups.size(), 2u);
-    EXPECT_EQ(backups[1].folder, t.backup) << "the backup restored stays";
-    EXPECT_EQ(readFile(backups[0].folder / "BRS_CNFG" / "CNFG.TXT"),
-              t.changed.at("BRS_CNFG/CNFG.TXT"));
-    EXPECT_EQ(readFile(backups[0].folder / "BRS_MSG" / "msg.mp3"), "new message");
+    EXPECT_EQ(backups[1].path, t.backup) << "the backup restored stays";
+    const test::DiskFiles kept = test::BackedUpFiles(backups[0].path);
+    EXPECT_EQ(kept.at("BRS_CNFG/CNFG.TXT"), t.changed.at("BRS_CNFG/CNFG.TXT"));
+    EXPECT_EQ(kept.at("BRS_MSG/msg.mp3"), "new message");
 }
 
 TEST(Restore, OfTheOldestOfTwentyKeepsItBesideItsOwnBackup) {
@@ -118,38 +129,43 @@ TEST(Restore, OfTheOldestOfTwentyKeepsItBesideItsOwnBackup) {
     ASSERT_TRUE(t.run().ok());
     const std::vector<DeviceBackupEntry> backups = test::BackupsOf(t.store.path(), t.root());
     EXPECT_EQ(backups.size(), kKeptBackups + 1);
-    EXPECT_EQ(backups.back().folder, t.backup) << "read whole before the next backup";
-    EXPECT_EQ(backups.front().folder.filename(), "2022-11-06_10-00-01");
+    EXPECT_EQ(backups.back().path, t.backup) << "read whole before the next backup";
+    EXPECT_EQ(backups.front().path.filename(), "2022-11-06_10-00-01.txt");
 }
 
 TEST(Restore, ADamagedBackupChangesNothing) {
     const struct {
         const char* what;
-        std::function<void(const fs::path&)> damage;
+        std::function<void(RestoreTest&)> damage;
     } cases[] = {
-        {"a file replaced by a folder",
-         [](const fs::path& b) {
-             fs::remove(b / "BRS_MSG" / "msg.mp3");
-             fs::create_directory(b / "BRS_MSG" / "msg.mp3");
+        {"a content replaced by a folder",
+         [](RestoreTest& t) {
+             const fs::path content = t.content("BRS_MSG\\msg.mp3");
+             fs::remove(content);
+             fs::create_directory(content);
          }},
-        {"no settings file", [](const fs::path& b) { fs::remove(b / "BRS_CNFG" / "CNFG.TXT"); }},
-        {"the backup gone", [](const fs::path& b) { fs::remove_all(b); }},
-        {"a file emptied", [](const fs::path& b) { writeFile(b / "BRS_MSG" / "msg.mp3", ""); }},
-        {"a file's bytes changed, its size kept",
-         [](const fs::path& b) {
-             std::string bytes = readFile(b / "BRS_MSG" / "msg.mp3");
+        {"no content of the settings file",
+         [](RestoreTest& t) { fs::remove(t.content("BRS_CNFG\\CNFG.TXT")); }},
+        {"the manifest gone", [](RestoreTest& t) { fs::remove(t.backup); }},
+        {"a content emptied",
+         [](RestoreTest& t) { writeFile(t.content("BRS_MSG\\msg.mp3"), ""); }},
+        {"a content's bytes changed, its size kept",
+         [](RestoreTest& t) {
+             const fs::path content = t.content("BRS_MSG\\msg.mp3");
+             std::string bytes = readFile(content);
              bytes[0] ^= 1;
-             writeFile(b / "BRS_MSG" / "msg.mp3", bytes);
+             writeFile(content, bytes);
          }},
-        {"no manifest", [](const fs::path& b) { fs::remove(b / kManifestName); }},
-#ifndef _WIN32
-        {"a name with \"..\" in the device's separators",
-         [](const fs::path& b) { writeFile(b / "BRS_MSG" / "..\\..\\PUO.bin", "x"); }},
-#endif
+        {"a garbled manifest",
+         [](RestoreTest& t) {
+             std::string text = readFile(t.backup);
+             text[text.find("SEQ\t") + 4] = '9';
+             writeFile(t.backup, text);
+         }},
     };
     for (const auto& c : cases) {
         RestoreTest t;
-        c.damage(t.backup);
+        c.damage(t);
         const CommandResult result = t.run();
         ASSERT_EQ(result.failures.size(), 1u) << c.what;
         EXPECT_TRUE(result.failures[0].starts_with("Резервная копия " + PathUtf8(t.backup) +
@@ -206,7 +222,7 @@ TEST(RestoreFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewWithABackupO
             test::ExpectOldOrNew(t.device.root("E"), before, after, point);
             const std::vector<DeviceBackupEntry> backups =
                 test::BackupsOf(t.store.path(), t.root());
-            EXPECT_TRUE(!backups.empty() && backups.back().folder == restoredFrom) << what;
+            EXPECT_TRUE(!backups.empty() && backups.back().path == restoredFrom) << what;
             if (backups.size() < 2) {
                 EXPECT_TRUE(point.changesNothing()) << what << ": no change without a backup";
             }

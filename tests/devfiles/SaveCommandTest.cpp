@@ -253,14 +253,14 @@ TEST_F(SaveCommandTest, BacksUpExactlyTheFilesItReplacesWithTheirOldBytes) {
     ASSERT_TRUE(save().result.ok());
     const std::vector<DeviceBackupEntry> backups = test::BackupsOf(backups_.path(), root());
     ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(backups[0].folder, backups_.path() / "576D48396220" / "2023-12-31_23-59-58")
+    EXPECT_EQ(backups[0].path, backups_.path() / "576D48396220" / "2023-12-31_23-59-58.txt")
         << "the serial number the status row shows, then the PC's local time";
     // BRS_EVNT/msg2.mp3 and PUO.bin are new: there was nothing to keep.
     const Files replaced{{"BRS_CNFG/CNFG.TXT", before["BRS_CNFG/CNFG.TXT"]},
                          {"BRS_EVNT/msg1.mp3", before["BRS_EVNT/msg1.mp3"]},
                          {"BRS_MSG/msg.mp3", before["BRS_MSG/msg.mp3"]},
                          {"BRS_MSG/msg2.mp3", before["BRS_MSG/msg2.mp3"]}};
-    EXPECT_TRUE(sameFiles(test::BackedUpFiles(backups[0].folder), replaced));
+    EXPECT_TRUE(sameFiles(test::BackedUpFiles(backups[0].path), replaced));
     EXPECT_EQ(backups[0].files,
               (std::vector<std::string>{"BRS_EVNT\\msg1.mp3", "BRS_MSG\\msg.mp3",
                                         "BRS_MSG\\msg2.mp3", "BRS_CNFG\\CNFG.TXT"}));
@@ -291,7 +291,7 @@ TEST_F(SaveCommandTest, FailedSavesLeaveTheBackupOfTheLastGoodOne) {
     }
     const std::vector<DeviceBackupEntry> after = test::BackupsOf(backups_.path(), root());
     ASSERT_EQ(after.size(), 1u);
-    EXPECT_EQ(after[0].folder, good[0].folder);
+    EXPECT_EQ(after[0].path, good[0].path);
 }
 
 // A backup that cannot be written whole: the save stops before the first
@@ -328,9 +328,11 @@ TEST_P(SaveBackupFault, StopsTheSaveWithNothingChanged) {
                             }),
               1)
         << "asked once, answered No";
-    if (fs::is_directory(backups_.path() / "576D48396220")) {
-        for (const auto& entry : fs::directory_iterator(backups_.path() / "576D48396220")) {
-            EXPECT_EQ(entry.path().filename(), kManifestsMark) << "no part of it is left";
+    EXPECT_EQ(test::StoreEntries(backups_.path() / "576D48396220"), 0u);
+    const fs::path objects = backups_.path() / "576D48396220" / kObjectsFolder;
+    if (fs::is_directory(objects)) {
+        for (const auto& entry : fs::recursive_directory_iterator(objects)) {
+            EXPECT_TRUE(entry.is_directory()) << entry.path() << ": no part of it is left";
         }
     }
 }

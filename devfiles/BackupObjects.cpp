@@ -1,0 +1,258 @@
+#include "devfiles/BackupObjects.h"
+
+#include <charconv>
+#include <memory>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "device/DevicePath.h"
+#include "device/IoErrorText.h"
+#include "device/SealedText.h"
+#include "device/Sha256.h"
+#include "device/StagedFiles.h"
+
+namespace bresk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kUnfinishedEnd = ".tmp";
+
+BackupNotSaved notSaved(const fs::path& path, std::error_code ec) {
+    // A failure that came without its cause still reads as one.
+    return BackupNotSaved(PathUtf8(path) + ": " +
+                          IoErrorText(ec ? ec : std::make_error_code(std::errc::io_error)));
+}
+
+// The bytes at path, through files, each block handed to use; false when
+// they cannot be read whole.
+template <typename Use>
+bool readThrough(const fs::path& path, FileWriter& files, Use use) {
+    std::error_code ec;
+    const std::unique_ptr<ReadableFile> in = files.openRead(path, ec);
+    if (!in) {
+        return false;
+    }
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kCopyBlockBytes);
+    for (;;) {
+        const std::optional<std::size_t> got = in->read(buffer.get(), kCopyBlockBytes);
+        if (!got) {
+            return false;
+        }
+        if (*got == 0) {
+            return true;
+        }
+        use(std::string_view(buffer.get(), *got));
+    }
+}
+
+// Whether a plain file of size is at path, links not followed.
+bool holdsFileOfSize(const fs::path& path, std::uint64_t size, FileWriter& files) {
+    std::error_code ec;
+    if (files.status(path, ec) != fs::file_type::regular) {
+        return false;
+    }
+    return fs::file_size(path, ec) == size && !ec;
+}
+
+}  // namespace
+
+BackupNotSaved::BackupNotSaved(const std::string& reason)
+    : DeviceIoError("Резервная копия не сохранена (" + reason + ")."), reason(reason) {}
+
+std::string UnfinishedName(const std::string& name, std::uint64_t pid) {
+    return name + "." + std::to_string(pid) + std::string(kUnfinishedEnd);
+}
+
+std::optional<UnfinishedFile> ParseUnfinishedName(const std::string& name) {
+    if (!name.ends_with(kUnfinishedEnd)) {
+        return std::nullopt;
+    }
+    const std::string_view rest(name.data(), name.size() - kUnfinishedEnd.size());
+    const std::size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) {
+        return std::nullopt;
+    }
+    UnfinishedFile file{std::string(rest.substr(0, dot)), 0};
+    const char* digits = rest.data() + dot + 1;
+    const auto [end, error] = std::from_chars(digits, rest.data() + rest.size(), file.pid);
+    if (error != std::errc() || end != rest.data() + rest.size()) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+fs::path ObjectPath(const fs::path& deviceFolder, const std::string& sha256) {
+    return deviceFolder / kObjectsFolder / sha256.substr(0, 2) / sha256;
+}
+
+std::optional<ManifestFile> ReadSum(const fs::path& path, FileWriter& files) {
+    Sha256 hash;
+    ManifestFile sum;
+    if (!readThrough(path, files, [&](std::string_view block) {
+            hash.update(block);
+            sum.size += block.size();
+        })) {
+        return std::nullopt;
+    }
+    sum.sha256 = HexDigest(hash.finish());
+    return sum;
+}
+
+std::optional<std::string> ReadSmallFile(const fs::path& path, std::size_t maxBytes,
+                                         FileWriter& files) {
+    std::string text;
+    const bool read = readThrough(path, files, [&](std::string_view block) {
+        if (text.size() <= maxBytes) {
+            text.append(block.substr(0, maxBytes + 1 - text.size()));
+        }
+    });
+    if (!read || text.size() > maxBytes) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+void MakeFolders(const fs::path& folder, const fs::path& guarded, FileWriter& files) {
+    fs::path path;
+    for (const fs::path& name : folder) {
+        path /= name;
+        std::error_code ec;
+        fs::file_type type = files.status(path, ec);
+        if (type == fs::file_type::not_found) {
+            ec = files.createFolder(path);
+            type = ec == std::errc::file_exists ? files.status(path, ec) : fs::file_type::directory;
+        }
+        if (ec) {
+            throw notSaved(path, ec);
+        }
+        // Above the store a link may lead to the user's data folder.
+        const bool inStore = !path.lexically_relative(guarded).empty() &&
+                             *path.lexically_relative(guarded).begin() != "..";
+        if (type != fs::file_type::directory && (inStore || type != fs::file_type::symlink)) {
+            throw notSaved(path, std::make_error_code(std::errc::not_a_directory));
+        }
+    }
+}
+
+bool RemoveTree(const fs::path& folder, FileWriter& files) {
+    std::error_code ec;
+    bool whole = true;
+    for (const FolderEntry& entry : files.list(folder, ec)) {
+        const fs::path path = folder / Utf8Path(entry.name);
+        if (entry.type == fs::file_type::directory) {
+            whole = RemoveTree(path, files) && whole;
+        } else {
+            whole = !files.remove(path) && whole;
+        }
+    }
+    return !ec && whole && !files.remove(folder);
+}
+
+BackupObjects::BackupObjects(fs::path deviceFolder, FileWriter& files, const Processes& processes)
+    : deviceFolder_(std::move(deviceFolder)), files_(files), processes_(processes) {}
+
+ManifestFile BackupObjects::put(const fs::path& source) {
+    const std::optional<ManifestFile> sum = ReadSum(source, files_);
+    if (!sum) {
+        throw UnreadableSource{};
+    }
+    const fs::path object = ObjectPath(deviceFolder_, sum->sha256);
+    if (holdsFileOfSize(object, sum->size, files_)) {
+        return *sum;
+    }
+    MakeFolders(object.parent_path(), deviceFolder_, files_);
+    const fs::path unfinished =
+        object.parent_path() / UnfinishedName(sum->sha256, processes_.self());
+    std::error_code ec;
+    std::unique_ptr<WrittenFile> file = files_.createNew(unfinished, ec);
+    if (ec == std::errc::file_exists) {  // left by an ended run that had this process id
+        files_.remove(unfinished);
+        file = files_.createNew(unfinished, ec);
+    }
+    if (!file) {
+        throw notSaved(unfinished, ec);
+    }
+    bool written = true;
+    Sha256 hash;
+    const bool read = readThrough(source, files_, [&](std::string_view block) {
+        written = written && file->append(block);
+        hash.update(block);
+    });
+    written = file->commit() && written;
+    if (!read || !written || HexDigest(hash.finish()) != sum->sha256) {
+        files_.remove(unfinished);
+        if (!written) {
+            throw BackupNotSaved(PathUtf8(unfinished) + ": диск защищён от записи или заполнен");
+        }
+        throw UnreadableSource{};  // or it changed while read
+    }
+    if ((ec = files_.rename(unfinished, object))) {
+        files_.remove(unfinished);
+        throw notSaved(object, ec);
+    }
+    written_.insert(object.parent_path());
+    return *sum;
+}
+
+void BackupObjects::sync() {
+    for (const fs::path& folder : written_) {
+        if (const std::error_code ec = files_.syncFolder(folder)) {
+            throw notSaved(folder, ec);
+        }
+    }
+    written_.clear();
+}
+
+void BackupObjects::check(const ManifestFile& file, bool checkSums) {
+    const fs::path object = ObjectPath(deviceFolder_, file.sha256);
+    std::error_code ec;
+    const fs::file_type type = files_.status(object, ec);
+    if (type == fs::file_type::not_found) {
+        throw BackupError("нет содержимого файла " + file.path);
+    }
+    if (!holdsFileOfSize(object, file.size, files_)) {
+        throw BackupError("размер файла " + file.path + " не совпадает с описью");
+    }
+    if (checkSums) {
+        const std::optional<ManifestFile> sum = ReadSum(object, files_);
+        if (!sum || sum->sha256 != file.sha256) {
+            throw BackupError("содержимое файла " + file.path + " не совпадает с описью");
+        }
+    }
+}
+
+void BackupObjects::removeUnreferenced(const std::set<std::string>& referenced) {
+    const fs::path objects = deviceFolder_ / kObjectsFolder;
+    std::error_code ec;
+    if (files_.status(deviceFolder_, ec) != fs::file_type::directory ||
+        files_.status(objects, ec) != fs::file_type::directory) {
+        return;  // a link is never entered
+    }
+    for (const FolderEntry& group : files_.list(objects, ec)) {
+        if (group.type != fs::file_type::directory || group.name.size() != 2) {
+            continue;
+        }
+        const fs::path folder = objects / Utf8Path(group.name);
+        std::error_code listError;
+        const std::vector<FolderEntry> entries = files_.list(folder, listError);
+        std::size_t left = entries.size();
+        for (const FolderEntry& entry : entries) {
+            const std::optional<UnfinishedFile> unfinished = ParseUnfinishedName(entry.name);
+            const bool unused = entry.name.starts_with(group.name) && IsHexDigest(entry.name) &&
+                                !referenced.contains(entry.name);
+            const bool abandoned = unfinished && !processes_.alive(unfinished->pid);
+            if (entry.type == fs::file_type::regular && (unused || abandoned) &&
+                !files_.remove(folder / Utf8Path(entry.name))) {
+                --left;
+            }
+        }
+        if (!listError && left == 0) {
+            files_.remove(folder);
+        }
+    }
+}
+
+}  // namespace bresk

@@ -1,0 +1,111 @@
+#pragma once
+// The contents a device's backups keep, each held once in its backup
+// folder whatever number of backups name it: the file
+// objects/<first two digits>/<SHA-256 of its bytes>. A backup is then its
+// manifest (BackupManifest.h), naming the contents by their SHA-256, so
+// that backups of an unchanged firmware image take its size once. Every
+// change goes through the file layer; a link found in the store is never
+// followed.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "devfiles/BackupManifest.h"
+#include "device/DeviceIoError.h"
+#include "device/FileWriter.h"
+#include "device/Processes.h"
+
+namespace bresk {
+
+// The folder of the contents in a device's backup folder.
+inline constexpr char kObjectsFolder[] = "objects";
+
+// A backup that is not as it was made; the message says why, in Russian.
+class BackupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A backup that could not be made, or left a device file out: reason says
+// why, in Russian; the message is "Резервная копия не сохранена (<reason>).".
+class BackupNotSaved : public DeviceIoError {
+public:
+    explicit BackupNotSaved(const std::string& reason);
+    std::string reason;
+};
+
+// A device file that could not be read whole: a backup leaves it out.
+struct UnreadableSource {};
+
+// The name of a file being written by the process pid: name.<pid>.tmp.
+std::string UnfinishedName(const std::string& name, std::uint64_t pid);
+
+struct UnfinishedFile {
+    std::string name;  // as it will be named when whole
+    std::uint64_t pid = 0;
+};
+
+// What an UnfinishedName stands for; nullopt for any other name.
+std::optional<UnfinishedFile> ParseUnfinishedName(const std::string& name);
+
+// The path of the content with this SHA-256 (HexDigest) in deviceFolder.
+std::filesystem::path ObjectPath(const std::filesystem::path& deviceFolder,
+                                 const std::string& sha256);
+
+// The SHA-256 and size of the file at path, read through files; nullopt
+// when it cannot be read.
+std::optional<ManifestFile> ReadSum(const std::filesystem::path& path, FileWriter& files);
+
+// The bytes of the file at path, read through files; nullopt when it is
+// larger than maxBytes or cannot be read.
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::size_t maxBytes,
+                                         FileWriter& files);
+
+// Makes folder and every folder above it that is missing, through files;
+// refuses (BackupNotSaved) a link or a file in the place of one at or
+// below guarded.
+void MakeFolders(const std::filesystem::path& folder, const std::filesystem::path& guarded,
+                 FileWriter& files);
+
+// Removes folder and everything in it through files; a link in it is
+// removed itself, never followed. Returns whether all of it went.
+bool RemoveTree(const std::filesystem::path& folder, FileWriter& files);
+
+class BackupObjects {
+public:
+    BackupObjects(std::filesystem::path deviceFolder, FileWriter& files,
+                  const Processes& processes);
+
+    // Keeps the bytes of source: passed over when the content is already
+    // held with the same size, else written under an unfinished name,
+    // flushed and renamed. Returns their size and SHA-256 (path empty).
+    // Throws UnreadableSource when source cannot be read twice alike,
+    // BackupNotSaved when the store cannot be written.
+    ManifestFile put(const std::filesystem::path& source);
+
+    // Makes the names of the contents put since durable.
+    void sync();
+
+    // Throws BackupError unless the content of file is held, a plain file
+    // of its size (and, with checkSums, its SHA-256).
+    void check(const ManifestFile& file, bool checkSums);
+
+    // Removes the contents no SHA-256 of referenced names, the unfinished
+    // ones of ended processes, and the folders left empty; links and names
+    // of others are left alone. A removal that fails waits for next time.
+    void removeUnreferenced(const std::set<std::string>& referenced);
+
+private:
+    std::filesystem::path deviceFolder_;
+    FileWriter& files_;
+    const Processes& processes_;
+    std::set<std::filesystem::path> written_;  // folders of the contents put
+};
+
+}  // namespace bresk
