@@ -57,6 +57,33 @@ bool holdsFileOfSize(const fs::path& path, std::uint64_t size, FileWriter& files
     return fs::file_size(path, ec) == size && !ec;
 }
 
+// Makes folder and every folder above it that is missing, through files;
+// refuses a link or a file in the place of one at or below guarded.
+void MakeFolders(const fs::path& folder, const fs::path& guarded, FileWriter& files) {
+    std::error_code ec;
+    const fs::file_type top = files.status(guarded, ec);
+    // Above an existing guarded folder nothing is to be made or checked.
+    const bool below = top == fs::file_type::directory || top == fs::file_type::symlink;
+    fs::path path = below ? guarded : fs::path();
+    for (const fs::path& name : below ? folder.lexically_relative(guarded) : folder) {
+        path /= name;
+        fs::file_type type = files.status(path, ec);
+        if (type == fs::file_type::not_found) {
+            ec = files.createFolder(path);
+            type = ec == std::errc::file_exists ? files.status(path, ec) : fs::file_type::directory;
+        }
+        if (ec) {
+            throw notSaved(path, ec);
+        }
+        // Above the store a link may lead to the user's data folder.
+        const bool inStore = !path.lexically_relative(guarded).empty() &&
+                             *path.lexically_relative(guarded).begin() != "..";
+        if (type != fs::file_type::directory && (inStore || type != fs::file_type::symlink)) {
+            throw notSaved(path, std::make_error_code(std::errc::not_a_directory));
+        }
+    }
+}
+
 }  // namespace
 
 BackupNotSaved::BackupNotSaved(const std::string& reason)
@@ -115,28 +142,6 @@ std::optional<std::string> ReadSmallFile(const fs::path& path, std::size_t maxBy
     return text;
 }
 
-void MakeFolders(const fs::path& folder, const fs::path& guarded, FileWriter& files) {
-    fs::path path;
-    for (const fs::path& name : folder) {
-        path /= name;
-        std::error_code ec;
-        fs::file_type type = files.status(path, ec);
-        if (type == fs::file_type::not_found) {
-            ec = files.createFolder(path);
-            type = ec == std::errc::file_exists ? files.status(path, ec) : fs::file_type::directory;
-        }
-        if (ec) {
-            throw notSaved(path, ec);
-        }
-        // Above the store a link may lead to the user's data folder.
-        const bool inStore = !path.lexically_relative(guarded).empty() &&
-                             *path.lexically_relative(guarded).begin() != "..";
-        if (type != fs::file_type::directory && (inStore || type != fs::file_type::symlink)) {
-            throw notSaved(path, std::make_error_code(std::errc::not_a_directory));
-        }
-    }
-}
-
 bool RemoveTree(const fs::path& folder, FileWriter& files) {
     std::error_code ec;
     bool whole = true;
@@ -154,18 +159,47 @@ bool RemoveTree(const fs::path& folder, FileWriter& files) {
 BackupObjects::BackupObjects(fs::path deviceFolder, FileWriter& files, const Processes& processes)
     : deviceFolder_(std::move(deviceFolder)), files_(files), processes_(processes) {}
 
+// A content may be held already only when a backup names one of its
+// size: then it is read once to be summed and passed over when held. Any
+// other is summed while copied, so that it is read once.
 ManifestFile BackupObjects::put(const fs::path& source) {
-    const std::optional<ManifestFile> sum = ReadSum(source, files_);
-    if (!sum) {
-        throw UnreadableSource{};
+    std::optional<ManifestFile> sum;
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(source, ec);
+    if (!knownSizes_ || ec || knownSizes_->contains(size)) {
+        sum = ReadSum(source, files_);
+        if (!sum) {
+            throw UnreadableSource{};
+        }
+        if (holdsFileOfSize(ObjectPath(deviceFolder_, sum->sha256), sum->size, files_)) {
+            return *sum;
+        }
     }
-    const fs::path object = ObjectPath(deviceFolder_, sum->sha256);
-    if (holdsFileOfSize(object, sum->size, files_)) {
-        return *sum;
+    const fs::path unfinished = deviceFolder_ / kObjectsFolder /
+                                UnfinishedName("new-" + std::to_string(++made_), processes_.self());
+    const ManifestFile copied = copy(source, unfinished);
+    if (sum && copied.sha256 != sum->sha256) {
+        files_.remove(unfinished);
+        throw UnreadableSource{};  // it changed while read
     }
-    MakeFolders(object.parent_path(), deviceFolder_, files_);
-    const fs::path unfinished =
-        object.parent_path() / UnfinishedName(sum->sha256, processes_.self());
+    const fs::path object = ObjectPath(deviceFolder_, copied.sha256);
+    makeGroupFolder(object.parent_path());
+    if (holdsFileOfSize(object, copied.size, files_)) {
+        files_.remove(unfinished);
+        return copied;
+    }
+    if ((ec = files_.rename(unfinished, object))) {
+        files_.remove(unfinished);
+        throw notSaved(object, ec);
+    }
+    return copied;
+}
+
+void BackupObjects::expectSizes(std::set<std::uint64_t> sizes) {
+    knownSizes_ = std::move(sizes);
+}
+
+ManifestFile BackupObjects::copy(const fs::path& source, const fs::path& unfinished) {
     std::error_code ec;
     std::unique_ptr<WrittenFile> file = files_.createNew(unfinished, ec);
     if (ec == std::errc::file_exists) {  // left by an ended run that had this process id
@@ -177,33 +211,38 @@ ManifestFile BackupObjects::put(const fs::path& source) {
     }
     bool written = true;
     Sha256 hash;
+    ManifestFile copied;
     const bool read = readThrough(source, files_, [&](std::string_view block) {
         written = written && file->append(block);
         hash.update(block);
+        copied.size += block.size();
     });
     written = file->commit() && written;
-    if (!read || !written || HexDigest(hash.finish()) != sum->sha256) {
+    if (!read || !written) {
         files_.remove(unfinished);
         if (!written) {
             throw BackupNotSaved(PathUtf8(unfinished) + ": диск защищён от записи или заполнен");
         }
-        throw UnreadableSource{};  // or it changed while read
+        throw UnreadableSource{};
     }
-    if ((ec = files_.rename(unfinished, object))) {
-        files_.remove(unfinished);
-        throw notSaved(object, ec);
-    }
-    written_.insert(object.parent_path());
-    return *sum;
+    copied.sha256 = HexDigest(hash.finish());
+    return copied;
 }
 
-void BackupObjects::sync() {
-    for (const fs::path& folder : written_) {
-        if (const std::error_code ec = files_.syncFolder(folder)) {
-            throw notSaved(folder, ec);
-        }
+void BackupObjects::prepare() {
+    MakeFolders(deviceFolder_ / kObjectsFolder, deviceFolder_.parent_path(), files_);
+}
+
+void BackupObjects::makeGroupFolder(const fs::path& group) {
+    std::error_code ec;
+    fs::file_type type = files_.status(group, ec);
+    if (type == fs::file_type::not_found) {
+        ec = files_.createFolder(group);
+        type = ec == std::errc::file_exists ? files_.status(group, ec) : fs::file_type::directory;
     }
-    written_.clear();
+    if (ec || type != fs::file_type::directory) {
+        throw notSaved(group, ec ? ec : std::make_error_code(std::errc::not_a_directory));
+    }
 }
 
 void BackupObjects::check(const ManifestFile& file, bool checkSums) {
@@ -232,6 +271,11 @@ void BackupObjects::removeUnreferenced(const std::set<std::string>& referenced) 
         return;  // a link is never entered
     }
     for (const FolderEntry& group : files_.list(objects, ec)) {
+        const std::optional<UnfinishedFile> unfinished = ParseUnfinishedName(group.name);
+        if (group.type == fs::file_type::regular && unfinished &&
+            !processes_.alive(unfinished->pid)) {
+            files_.remove(objects / Utf8Path(group.name));
+        }
         if (group.type != fs::file_type::directory || group.name.size() != 2) {
             continue;
         }

@@ -67,12 +67,6 @@ std::optional<ManifestFile> ReadSum(const std::filesystem::path& path, FileWrite
 std::optional<std::string> ReadSmallFile(const std::filesystem::path& path, std::size_t maxBytes,
                                          FileWriter& files);
 
-// Makes folder and every folder above it that is missing, through files;
-// refuses (BackupNotSaved) a link or a file in the place of one at or
-// below guarded.
-void MakeFolders(const std::filesystem::path& folder, const std::filesystem::path& guarded,
-                 FileWriter& files);
-
 // Removes folder and everything in it through files; a link in it is
 // removed itself, never followed. Returns whether all of it went.
 bool RemoveTree(const std::filesystem::path& folder, FileWriter& files);
@@ -82,15 +76,22 @@ public:
     BackupObjects(std::filesystem::path deviceFolder, FileWriter& files,
                   const Processes& processes);
 
+    // Makes the contents' folder and the device's folder above it (the
+    // store's own may be reached by a link; nothing below it may be one).
+    void prepare();
+
     // Keeps the bytes of source: passed over when the content is already
-    // held with the same size, else written under an unfinished name,
-    // flushed and renamed. Returns their size and SHA-256 (path empty).
-    // Throws UnreadableSource when source cannot be read twice alike,
-    // BackupNotSaved when the store cannot be written.
+    // held with the same size, else copied under a name carrying this
+    // process's id, flushed and renamed to its own. Returns their size and
+    // SHA-256 (path empty). Throws UnreadableSource when source cannot be
+    // read (or changed while read), BackupNotSaved when the store cannot
+    // be written.
     ManifestFile put(const std::filesystem::path& source);
 
-    // Makes the names of the contents put since durable.
-    void sync();
+    // The sizes of the contents held (those the backups name): a file of
+    // another size is copied without being read first. Without them every
+    // file is read first.
+    void expectSizes(std::set<std::uint64_t> sizes);
 
     // Throws BackupError unless the content of file is held, a plain file
     // of its size (and, with checkSums, its SHA-256).
@@ -102,10 +103,14 @@ public:
     void removeUnreferenced(const std::set<std::string>& referenced);
 
 private:
+    void makeGroupFolder(const std::filesystem::path& group);
+    ManifestFile copy(const std::filesystem::path& source, const std::filesystem::path& unfinished);
+
     std::filesystem::path deviceFolder_;
     FileWriter& files_;
     const Processes& processes_;
-    std::set<std::filesystem::path> written_;  // folders of the contents put
+    std::optional<std::set<std::uint64_t>> knownSizes_;
+    int made_ = 0;  // files copied, for their unfinished names
 };
 
 }  // namespace bresk

@@ -110,7 +110,7 @@ struct StoredBackup {
 
 // What a device's backup folder holds.
 struct StoreScan {
-    std::vector<StoredBackup> backups;  // the highest sequence number first
+    std::vector<StoredBackup> backups;                      // the highest sequence number first
     std::vector<std::pair<fs::path, BackupStamp>> folders;  // backups kept as folders
     std::vector<std::pair<fs::path, std::uint64_t>> unfinished;  // and the process writing
     std::vector<fs::path> oldUnfinished;  // folders an ended run left, by no process
@@ -126,8 +126,8 @@ void addEntry(const fs::path& deviceFolder, const FolderEntry& entry, FileWriter
     const std::optional<UnfinishedFile> unfinished = ParseUnfinishedName(entry.name);
     if (entry.type == fs::file_type::regular && stamp && name.extension() == kBackupExtension) {
         const std::optional<BackupManifest> manifest = manifestAt(path, files);
-        scan.backups.push_back({{path, *stamp, manifest ? manifest->sequence : 0, {}, {}},
-                                manifest});
+        scan.backups.push_back(
+            {{path, *stamp, manifest ? manifest->sequence : 0, {}, {}}, manifest});
     } else if (entry.type == fs::file_type::directory && ParseBackupFolderName(entry.name)) {
         scan.folders.emplace_back(path, *ParseBackupFolderName(entry.name));
     } else if (entry.type == fs::file_type::regular && unfinished) {
@@ -158,6 +158,17 @@ StoreScan scanStore(const fs::path& deviceFolder, FileWriter& files) {
     return scan;
 }
 
+// The contents the backups name, each as often as named.
+std::vector<ManifestFile> namedContents(const std::vector<StoredBackup>& backups) {
+    std::vector<ManifestFile> named;
+    for (const StoredBackup& backup : backups) {
+        if (backup.manifest) {
+            named.insert(named.end(), backup.manifest->files.begin(), backup.manifest->files.end());
+        }
+    }
+    return named;
+}
+
 // A manifest written under a name of this process, renamed to its own
 // name when whole; removed when given up.
 class ManifestWriter {
@@ -185,13 +196,14 @@ public:
     void finish(const BackupManifest& manifest) {
         const bool written = file_->append(BackupManifestText(manifest)) && file_->commit();
         if (!written) {
-            throw BackupNotSaved(PathUtf8(unfinished_) +
-                                 ": диск защищён от записи или заполнен");
+            throw BackupNotSaved(PathUtf8(unfinished_) + ": диск защищён от записи или заполнен");
         }
         if (const std::error_code ec = files_.rename(unfinished_, path_)) {
             throw notSaved(path_, ec);
         }
         file_.reset();
+        // The renames of its contents came before: the folder's flush (a
+        // journal commit) makes them durable with it.
         if (const std::error_code ec = files_.syncFolder(path_.parent_path())) {
             throw notSaved(path_.parent_path(), ec);
         }
@@ -213,11 +225,12 @@ fs::path newBackupPath(const fs::path& deviceFolder, const LocalDateTime& time,
             return deviceFolder / Utf8Path(name + kBackupExtension);
         }
     }
-    throw BackupNotSaved(PathUtf8(deviceFolder) + ": слишком много резервных копий за одну секунду");
+    throw BackupNotSaved(PathUtf8(deviceFolder) +
+                         ": слишком много резервных копий за одну секунду");
 }
 
 // A name a device path may hold: no separator, drive colon or control
-// character (a Linux name may hold '\\', which the device reads as one).
+// character (a Linux name may hold '\', which the device reads as one).
 bool isPlainName(const std::string& name) {
     return std::none_of(name.begin(), name.end(), [](char c) {
         return c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
@@ -325,7 +338,6 @@ void carryOver(const fs::path& folder, const fs::path& manifestPath,
             throw BackupError("содержимое файла " + file.path + " не совпадает с описью");
         }
     }
-    objects.sync();
     writer.finish(*manifest);
     RemoveTree(folder, files);
 }
@@ -356,6 +368,7 @@ std::map<fs::path, std::string> carryOverFolders(const fs::path& deviceFolder, F
                 files.status(folder / kManifestName, ec) == fs::file_type::not_found) {
                 manifest = describeFolder(folder, sequence, files);
             }
+            objects.prepare();
             carryOver(folder, manifestPath, manifest, files, objects, processes);
         } catch (const BackupError& error) {
             failures[folder] = error.what();
@@ -379,17 +392,18 @@ std::map<fs::path, std::string> carryOverFolders(const fs::path& deviceFolder, F
 void removeOldBackups(const fs::path& deviceFolder, const fs::path& made, const fs::path& keep,
                       FileWriter& files, const Processes& processes) {
     const StoreScan scan = scanStore(deviceFolder, files);
-    std::set<std::string> referenced;
+    std::vector<StoredBackup> left;
     for (std::size_t i = 0; i < scan.backups.size(); ++i) {
         const StoredBackup& backup = scan.backups[i];
-        const bool kept = i < kKeptBackups || backup.entry.path == made || backup.entry.path == keep;
-        if (!kept && !files.remove(backup.entry.path)) {
-            continue;
+        const bool kept =
+            i < kKeptBackups || backup.entry.path == made || backup.entry.path == keep;
+        if (kept || files.remove(backup.entry.path)) {
+            left.push_back(backup);  // a removal that failed keeps what it names
         }
-        for (const ManifestFile& file : backup.manifest ? backup.manifest->files
-                                                        : std::vector<ManifestFile>{}) {
-            referenced.insert(file.sha256);
-        }
+    }
+    std::set<std::string> referenced;
+    for (const ManifestFile& file : namedContents(left)) {
+        referenced.insert(file.sha256);
     }
     bool writing = false;
     for (const auto& [path, pid] : scan.unfinished) {
@@ -424,12 +438,17 @@ fs::path MakeBackup(const std::string& deviceRoot, const std::vector<StagedTarge
         return {};
     }
     const fs::path deviceFolder = DeviceBackupFolder(store, deviceRoot);
-    MakeFolders(deviceFolder / kObjectsFolder, Utf8Path(store), files);
+    BackupObjects objects(deviceFolder, files, processes);
+    objects.prepare();
     carryOverFolders(deviceFolder, files, processes);
     const StoreScan scan = scanStore(deviceFolder, files);
     const fs::path path = newBackupPath(deviceFolder, clock.now(), scan);
     ManifestWriter writer(path, files, processes);
-    BackupObjects objects(deviceFolder, files, processes);
+    std::set<std::uint64_t> sizes;
+    for (const ManifestFile& file : namedContents(scan.backups)) {
+        sizes.insert(file.size);
+    }
+    objects.expectSizes(std::move(sizes));
     BackupManifest manifest;
     manifest.sequence = scan.backups.empty() ? 1 : scan.backups.front().entry.sequence + 1;
     std::string unread;
@@ -449,7 +468,6 @@ fs::path MakeBackup(const std::string& deviceRoot, const std::vector<StagedTarge
         throw BackupNotSaved(unread);
     }
     manifest.created = plan.created;
-    objects.sync();
     writer.finish(manifest);
     removeOldBackups(deviceFolder, path, keep, files, processes);
     if (!unread.empty()) {
@@ -514,9 +532,12 @@ std::vector<DeviceBackupEntry> ListBackups(const fs::path& deviceFolder, FileWri
     }
     for (const auto& [folder, stamp] : scan.folders) {
         const auto failure = failures.find(folder);
-        backups.push_back({folder, stamp, 0, {},
-                           failure != failures.end() ? failure->second
-                                                     : "не перенесена в хранилище"});
+        backups.push_back(
+            {folder,
+             stamp,
+             0,
+             {},
+             failure != failures.end() ? failure->second : "не перенесена в хранилище"});
     }
     return backups;
 }

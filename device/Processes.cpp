@@ -3,9 +3,9 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
-#include <unistd.h>
 #endif
 
 namespace bresk {
@@ -15,7 +15,9 @@ namespace {
 class SystemProcessTable : public Processes {
 public:
 #ifdef _WIN32
-    std::uint64_t self() const override { return GetCurrentProcessId(); }
+    std::uint64_t self() const override {
+        return GetCurrentProcessId();
+    }
     bool alive(std::uint64_t pid) const override {
         const HANDLE process =
             OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
@@ -28,7 +30,9 @@ public:
         return running;
     }
 #else
-    std::uint64_t self() const override { return static_cast<std::uint64_t>(::getpid()); }
+    std::uint64_t self() const override {
+        return static_cast<std::uint64_t>(::getpid());
+    }
     bool alive(std::uint64_t pid) const override {
         if (pid == 0 || pid > static_cast<std::uint64_t>(INT32_MAX)) {
             return false;  // no process has it; kill() would mean a group

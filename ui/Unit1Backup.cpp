@@ -36,7 +36,8 @@ void TForm1::RestoreBackupClick() {
     const std::filesystem::path folder =
         bresk::DeviceBackupFolder(services_.backupFolder, deviceRoot_);
     const std::string device = bresk::DeviceOfBackupsText(bresk::PathUtf8(folder.filename()));
-    const std::vector<bresk::DeviceBackupEntry> backups = bresk::ListBackups(folder, services_.files);
+    const std::vector<bresk::DeviceBackupEntry> backups =
+        bresk::ListBackups(folder, services_.files);
     if (backups.empty()) {
         ShowInformation("Резервных копий " + device + " нет (папка " + bresk::PathUtf8(folder) +
                         ").");

@@ -10,8 +10,8 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,8 +24,8 @@
 #include "device/SealedText.h"
 #include "device/Sha256.h"
 #include "tests/support/FakeServices.h"
-#include "tests/support/ForwardingFileWriter.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/ForwardingFileWriter.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -360,7 +360,7 @@ TEST_F(BackupStore, BackupsKeptAsFoldersAreCarriedOverOrListedDamaged) {
     const struct {
         const char* what;
         std::function<void(const fs::path&)> damage;  // of the folder
-        const char* reason;                            // empty: carried over
+        const char* reason;                           // empty: carried over
     } cases[] = {
         {"whole", [](const fs::path&) {}, ""},
         {"a file truncated",
@@ -390,8 +390,7 @@ TEST_F(BackupStore, BackupsKeptAsFoldersAreCarriedOverOrListedDamaged) {
             EXPECT_EQ(listed[0].sequence, 5u) << c.what;
             EXPECT_FALSE(fs::exists(folder() / "2021-01-01_00-00-00")) << c.what;
             EXPECT_EQ(readFile(contentOf("old settings")), "old settings") << c.what;
-            EXPECT_EQ(ReadBackup(listed[0].path, true, files).files[0].path,
-                      "BRS_CNFG\\CNFG.TXT");
+            EXPECT_EQ(ReadBackup(listed[0].path, true, files).files[0].path, "BRS_CNFG\\CNFG.TXT");
             EXPECT_EQ(backUp().filename(), "2026-12-31_23-59-50.txt");
             EXPECT_EQ(list().front().sequence, 6u) << c.what;
         } else {
@@ -465,8 +464,7 @@ TEST_F(BackupStore, ADamagedBackupIsRefusedWithItsReason) {
         {"an emptied content",
          [](const fs::path& content, const fs::path&) { writeFile(content, ""); },
          "размер файла BRS_MSG\\msg.mp3", true},
-        {"a deleted content",
-         [](const fs::path& content, const fs::path&) { fs::remove(content); },
+        {"a deleted content", [](const fs::path& content, const fs::path&) { fs::remove(content); },
          "нет содержимого файла BRS_MSG\\msg.mp3", true},
         {"the same size, other bytes",
          [](const fs::path& content, const fs::path&) { writeFile(content, "MESSAGE"); },
@@ -525,10 +523,9 @@ TEST(SizeText, SaysBytesKilobytesOrMegabytes) {
 
 TEST_F(BackupStore, FolderBytesCountTheFilesOnce) {
     const fs::path made = backUp();
-    EXPECT_EQ(BackupFolderBytes(folder()), fs::file_size(made) +
-                                               fs::file_size(folder() / kManifestsMark) +
-                                               std::string("settings").size() +
-                                               std::string("message").size());
+    EXPECT_EQ(BackupFolderBytes(folder()),
+              fs::file_size(made) + fs::file_size(folder() / kManifestsMark) +
+                  std::string("settings").size() + std::string("message").size());
     EXPECT_EQ(BackupFolderBytes(store.path() / "none"), 0u);
 }
 

@@ -147,8 +147,7 @@ TEST(Restore, ADamagedBackupChangesNothing) {
         {"no content of the settings file",
          [](RestoreTest& t) { fs::remove(t.content("BRS_CNFG\\CNFG.TXT")); }},
         {"the manifest gone", [](RestoreTest& t) { fs::remove(t.backup); }},
-        {"a content emptied",
-         [](RestoreTest& t) { writeFile(t.content("BRS_MSG\\msg.mp3"), ""); }},
+        {"a content emptied", [](RestoreTest& t) { writeFile(t.content("BRS_MSG\\msg.mp3"), ""); }},
         {"a content's bytes changed, its size kept",
          [](RestoreTest& t) {
              const fs::path content = t.content("BRS_MSG\\msg.mp3");
@@ -195,7 +194,7 @@ TEST(Restore, ThatWritesNothingDoesNotTellTheWindowFilesWereWritten) {
 }
 
 // The operations of the restore of this test's backup.
-constexpr std::uint64_t kRestoreFaultPoints = 84;
+constexpr std::uint64_t kRestoreFaultPoints = 141;
 
 TEST(RestoreFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewWithABackupOfBefore) {
     test::DiskFiles after;

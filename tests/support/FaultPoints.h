@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "devfiles/BackupObjects.h"
 #include "device/CommitRecord.h"
 #include "device/CommitRecovery.h"
 #include "device/DeviceIoError.h"
@@ -62,10 +63,18 @@ struct RunCounts {
 };
 
 // ahead: operations counted before the run (of its preparation).
+// Whether a renamed file is the backup store's (a content, or a file beside
+// the contents' folder) rather than the device's.
+inline bool IsBackupStoreFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    return path.parent_path().parent_path().filename() == kObjectsFolder ||
+           std::filesystem::is_directory(path.parent_path() / kObjectsFolder, ec);
+}
+
 inline RunCounts CountsOf(const FaultyFileWriter& writer, std::uint64_t ahead = 0) {
     RunCounts counts{writer.operations - ahead, 0, 0};
     for (const auto& [operation, target] : writer.renamedAt) {
-        if (operation > ahead) {
+        if (operation > ahead && !IsBackupStoreFile(target)) {
             counts.firstRename = counts.firstRename == 0 ? operation - ahead : counts.firstRename;
             if (EqualsIgnoringCase(PathUtf8(target.filename()), "DATATIME.TXT")) {
                 counts.clockRename = operation - ahead;

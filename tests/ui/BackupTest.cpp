@@ -130,8 +130,9 @@ TEST_F(Backups, ADamagedBackupIsListedAsSuchAndNotRestored) {
     saveWithANewMessage();
     const bresk::test::DiskFiles saved = bresk::test::FilesUnder(sim.root("E"));
     for (const auto& entry : fs::recursive_directory_iterator(backups.path())) {
-        if (entry.path().filename() == "CNFG.TXT") {
-            fs::rename(entry.path(), entry.path().parent_path() / "CNFG.BAK");
+        if (entry.is_regular_file() &&
+            entry.path().parent_path().parent_path().filename() == bresk::kObjectsFolder) {
+            fs::remove(entry.path());  // a content the backup names
             break;
         }
     }
@@ -140,7 +141,8 @@ TEST_F(Backups, ADamagedBackupIsListedAsSuchAndNotRestored) {
     itemChooser.next = 0;
     restore();
     ASSERT_EQ(itemChooser.shown.size(), 1u);
-    EXPECT_NE(itemChooser.shown[0].items.at(0).find("повреждена (нет файла "), std::string::npos)
+    EXPECT_NE(itemChooser.shown[0].items.at(0).find("повреждена (нет содержимого файла "),
+              std::string::npos)
         << itemChooser.shown[0].items[0];
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].kind, bresk::DialogKind::Warning);
