@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <tuple>
 #include <utility>
@@ -15,7 +16,6 @@
 #include "device/DeviceLayout.h"
 #include "device/DevicePath.h"
 #include "device/IoErrorText.h"
-#include "device/SealedText.h"
 
 namespace bresk {
 
@@ -169,8 +169,8 @@ std::vector<ManifestFile> namedContents(const std::vector<StoredBackup>& backups
     return named;
 }
 
-// A manifest written under a name of this process, renamed to its own
-// name when whole; removed when given up.
+// A small file (a manifest) written under a name of this process, renamed
+// to its own name when whole; removed when given up.
 class ManifestWriter {
 public:
     ManifestWriter(fs::path path, FileWriter& files, const Processes& processes)
@@ -193,8 +193,8 @@ public:
         }
     }
 
-    void finish(const BackupManifest& manifest) {
-        const bool written = file_->append(BackupManifestText(manifest)) && file_->commit();
+    void finish(std::string_view text) {
+        const bool written = file_->append(text) && file_->commit();
         if (!written) {
             throw BackupNotSaved(PathUtf8(unfinished_) + ": диск защищён от записи или заполнен");
         }
@@ -338,7 +338,7 @@ void carryOver(const fs::path& folder, const fs::path& manifestPath,
             throw BackupError("содержимое файла " + file.path + " не совпадает с описью");
         }
     }
-    writer.finish(*manifest);
+    writer.finish(BackupManifestText(*manifest));
     RemoveTree(folder, files);
 }
 
@@ -379,8 +379,12 @@ std::map<fs::path, std::string> carryOverFolders(const fs::path& deviceFolder, F
         }
     }
     if (!described && files.status(deviceFolder, ec) == fs::file_type::directory) {
-        ManifestWriter writer(mark, files, processes);
-        writer.finish({});
+        try {
+            ManifestWriter writer(mark, files, processes);
+            writer.finish("Опись каждой резервной копии этой папки — файл <дата_время>.txt.\r\n");
+        } catch (const DeviceIoError&) {
+            // Made the next time; until then the folders are described anew.
+        }
     }
     return failures;
 }
@@ -468,7 +472,7 @@ fs::path MakeBackup(const std::string& deviceRoot, const std::vector<StagedTarge
         throw BackupNotSaved(unread);
     }
     manifest.created = plan.created;
-    writer.finish(manifest);
+    writer.finish(BackupManifestText(manifest));
     removeOldBackups(deviceFolder, path, keep, files, processes);
     if (!unread.empty()) {
         throw BackupNotSaved(unread);

@@ -7,7 +7,8 @@
 # that leaves its copies in the cache, as cp does, measures the copying
 # alone). Prints the median (and least) time and throughput of each way
 # and their ratios to cp. A second save over the same files shows what the
-# backup of the replaced files adds. Last, the audio check of the 53 MP3
+# backup of the replaced files adds, a third what it adds when the backup
+# store already holds every content. Last, the audio check of the 53 MP3
 # files against plain reading of them, and what it adds to the save: the
 # check of files not yet checked, and the lookup of results kept since the
 # files were chosen. The MP3 files are made with sox and lame.
@@ -52,7 +53,7 @@ save() { "$build/bench/bresk_save_copy" "$src" "$1" "$2" "$3"; }
 
 declare -A times
 ways=("cp" "cp, then sync" "save, not flushed" "save, no read-back" "save with read-back"
-  "save again")
+  "save again" "save a third time")
 # Each way is timed as a whole program run, and starts with nothing left to
 # write from the one before.
 measure() {  # measure WAY COMMAND...
@@ -68,6 +69,8 @@ for round in $(seq "$rounds"); do
   measure "save with read-back" save "$device-e" 1 1
   # Every file is on the device now: the save first backs them all up.
   measure "save again" save "$device-e" 1 1
+  # The backup store holds every content now: the backup only sums them.
+  measure "save a third time" save "$device-e" 1 1
   rm -rf "$device"-? "$work/backups"
 done
 
@@ -88,6 +91,8 @@ awk -v rb="$(median "${times[save with read-back]}")" -v copy="$copy_ms" 'BEGIN 
   printf "  read-back adds %.1f ms, %.2f of the copy itself\n", rb - copy, (rb - copy) / copy }'
 awk -v again="$(median "${times[save again]}")" -v rb="$(median "${times[save with read-back]}")" 'BEGIN {
   printf "  the backup of a save over every file adds %.1f ms, %.2f of the save\n", again - rb, (again - rb) / rb }'
+awk -v third="$(median "${times[save a third time]}")" -v rb="$(median "${times[save with read-back]}")" 'BEGIN {
+  printf "  the backup of a save over files the store holds adds %.1f ms, %.2f of the save\n", third - rb, (third - rb) / rb }'
 
 # The audio check, in the same number of rounds, the files in the cache.
 declare -a read_ms check_ms cpu_ms kept_ms
