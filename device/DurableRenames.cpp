@@ -66,8 +66,13 @@ private:
         }
         // Every renamed file is flushed, also after a failure: the layer lets
         // the file it replaced go only then.
+        std::vector<fs::path> targets;
         for (std::size_t i = first; i < end; ++i) {
-            note("файл", renames_[i].target, files_.syncFile(renames_[i].target));
+            targets.push_back(renames_[i].target);
+        }
+        const std::vector<std::error_code> errors = files_.syncFiles(targets);
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            note("файл", targets[i], errors[i]);
         }
         return failure;
     }

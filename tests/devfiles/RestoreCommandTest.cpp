@@ -78,7 +78,9 @@ TEST(Restore, GivesTheDeviceItsOldBytesWithTheClockFileThenEjects) {
     const std::string step = std::string("step: ") + texts::kCopyStep;
     EXPECT_EQ(t.observer.log, (std::vector<std::string>{
                                   step + PathUtf8(t.backup / "BRS_MSG" / "msg.mp3"),
-                                  "step: ",
+                                  step + PathUtf8(t.backup / "BRS_CNFG" / "CNFG.TXT"),
+                                  // each read back once both are written
+                                  step + PathUtf8(t.backup / "BRS_MSG" / "msg.mp3"),
                                   step + PathUtf8(t.backup / "BRS_CNFG" / "CNFG.TXT"),
                                   "step: ",
                                   "files written",
@@ -179,7 +181,7 @@ TEST(Restore, ThatWritesNothingDoesNotTellTheWindowFilesWereWritten) {
 }
 
 // The operations of the restore of this test's backup.
-constexpr std::uint64_t kRestoreFaultPoints = 84;
+constexpr std::uint64_t kRestoreFaultPoints = 87;
 
 TEST(RestoreFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewWithABackupOfBefore) {
     test::DiskFiles after;
