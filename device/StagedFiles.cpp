@@ -180,6 +180,12 @@ void StagedFiles::stageFrom(const fs::path& target, std::function<BlockSource()>
                        options});
 }
 
+void StagedFiles::stageRemoval(const fs::path& target) {
+    if (targetExists(target)) {
+        removals_.push_back({target, recordFolderOf(target)});
+    }
+}
+
 std::vector<std::string> StagedFiles::settle() {
     std::vector<fs::path> unsettled;
     for (const Staged& file : staged_) {
@@ -279,7 +285,7 @@ void StagedFiles::commit(const BeforeRenames& beforeRenames) {
     if (const std::vector<std::string> failures = settle(); !failures.empty()) {
         throw RenameStopped(joinedLines(failures), 0);
     }
-    if (staged_.empty()) {
+    if (staged_.empty() && removals_.empty()) {
         return;
     }
     const std::vector<StagedRename> list = renames();
@@ -288,6 +294,9 @@ void StagedFiles::commit(const BeforeRenames& beforeRenames) {
             std::vector<StagedTarget> targets;
             for (const Staged& file : staged_) {
                 targets.push_back({file.rename.target, file.created});
+            }
+            for (const Removal& removal : removals_) {
+                targets.push_back({removal.target, false});
             }
             beforeRenames(targets);
         }
@@ -312,8 +321,13 @@ void StagedFiles::commit(const BeforeRenames& beforeRenames) {
         throw RenameStopped(text, stopped.renamed);
     }
     staged_.clear();
+    std::vector<std::string> failed;
+    removeTargets(failed);
     std::vector<std::string> left;
     removeRecords(left);
+    if (!failed.empty()) {
+        throw DeviceIoError(joinedLines(failed) + " Остальные файлы заменены новыми.");
+    }
     if (!left.empty()) {
         throw DeviceIoError(left.front() +
                             " Все файлы заменены новыми; запись будет завершена "
@@ -333,7 +347,13 @@ void StagedFiles::writeRecords() {
                      file.size, HexDigest(file.sha256), file.created});
             }
         }
-        if (!record.files.empty()) {
+        for (const Removal& removal : removals_) {
+            if (removal.recordFolder == folder) {
+                record.removals.push_back(
+                    recordedTarget(removal.target.lexically_relative(recordFolders_[folder])));
+            }
+        }
+        if (!record.files.empty() || !record.removals.empty()) {
             fs::path made;
             try {
                 records_.push_back(WriteCommitRecord(files_, recordFolders_[folder], record, made));
@@ -361,8 +381,17 @@ std::vector<std::string> StagedFiles::abort() {
         removeNamed(file.rename.temporary, left);
     }
     staged_.clear();
+    removals_.clear();
     removeRecords(left);
     return left;
+}
+
+void StagedFiles::removeTargets(std::vector<std::string>& failed) {
+    std::vector<fs::path> targets;
+    for (const Removal& removal : std::exchange(removals_, {})) {
+        targets.push_back(removal.target);
+    }
+    failed = RemoveDurably(files_, targets).failures;
 }
 
 // Removes the records written, and makes their removal durable, so that the

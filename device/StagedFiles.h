@@ -74,6 +74,11 @@ public:
     void stageCopy(const std::filesystem::path& target, const std::filesystem::path& source,
                    const CopyOptions& options);
 
+    // Has the commit remove target once every staged file is in place
+    // (a file the command being undone created); nothing when no file is
+    // there. Throws DeviceIoError when a folder is.
+    void stageRemoval(const std::filesystem::path& target);
+
     // Makes the files staged since the last settle durable and reads back
     // those whose options ask it; returns one line per file that cannot be
     // flushed or does not read back as meant (its temporary file removed,
@@ -81,13 +86,16 @@ public:
     std::vector<std::string> settle();
 
     // Settles the files not yet settled (a failure: RenameStopped with
-    // nothing renamed), calls beforeRenames (if given) with the staged targets in commit
-    // order, writes the commit records, renames every staged file over its
-    // target (DurableRenames.h), then removes the records. A failure of
-    // beforeRenames, a record that cannot be written, or a rename or flush that fails, stops there
-    // with RenameStopped: the files not renamed and the records are removed, and the message names
-    // the file and says which targets are new and which old (none renamed: every target unchanged).
-    // A record that cannot be removed afterwards is a DeviceIoError.
+    // nothing renamed), calls beforeRenames (if given) with the staged
+    // targets in commit order and then those to remove, writes the commit
+    // records, renames every staged file over its target (DurableRenames.h),
+    // removes the targets to remove, then the records. A failure of
+    // beforeRenames, a record that cannot be written, or a rename or flush
+    // that fails, stops there with RenameStopped: the files not renamed and
+    // the records are removed, and the message names the file and says
+    // which targets are new and which old (none renamed: every target
+    // unchanged). A target or record that cannot be removed afterwards is a
+    // DeviceIoError.
     void commit(const BeforeRenames& beforeRenames = {});
 
     // Removes the temporary files not renamed and the records written;
@@ -120,13 +128,19 @@ private:
     bool readsBackAs(const std::filesystem::path& path, const BlockSource& expected,
                      const CopyOptions& options);
     void writeRecords();
+    void removeTargets(std::vector<std::string>& failed);
     void removeRecords(std::vector<std::string>& left);
     void removeNamed(const std::filesystem::path& path, std::vector<std::string>& left);
     std::vector<StagedRename> renames() const;
 
     FileWriter& files_;
     std::vector<std::filesystem::path> recordFolders_;
+    struct Removal {
+        std::filesystem::path target;
+        std::size_t recordFolder = 0;
+    };
     std::vector<Staged> staged_;
+    std::vector<Removal> removals_;
     std::vector<std::filesystem::path> records_;  // written, not yet removed
     std::unique_ptr<char[]> meant_;
     std::unique_ptr<char[]> spare_;
