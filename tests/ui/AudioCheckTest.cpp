@@ -419,6 +419,45 @@ TEST_F(AudioCheck, TheBoxConvertsTheListedFilesAndTheSaveGoesOnWithThem) {
         << "the original stays";
 }
 
+TEST_F(AudioCheck, TheNoteBoxConvertsTooAndTheSaveGoesOn) {
+    form();
+    const std::string stereo = pcFile("музыка.mp3", bresk::test::AudioFixture("stereo-320.mp3"));
+    choose("fneUserMsg1", stereo);
+    dialogs.answers = {DialogAnswer::Convert, DialogAnswer::No};
+
+    clickSave();
+    waitForBoxes(2);
+
+    EXPECT_EQ(dialogs.shown[0].buttons, DialogButtons::OkConvert);
+    EXPECT_EQ(dialogs.shown[1].text, bresk::texts::kSaveQuestion);
+    EXPECT_EQ(editor("fneUserMsg1")->fileName().toStdString(),
+              bresk::PathUtf8(converted.path() / bresk::Utf8Path("музыка.mp3")));
+}
+
+// A converted file that cannot be written: the note's box again with the
+// reason, even though the user turned it off.
+TEST_F(AudioCheck, TheNoteBoxShowsAgainWithTheReasonAConversionFailed) {
+    form();
+    fs::remove(converted.path());
+    writeFile(converted.path(), "не папка");
+    const std::string stereo = pcFile("музыка.mp3", bresk::test::AudioFixture("stereo-320.mp3"));
+    choose("fneUserMsg1", stereo);
+    dialogs.answers = {DialogAnswer::Convert, DialogAnswer::Ok, DialogAnswer::No};
+    dialogs.tickCheckBoxes = true;
+
+    clickSave();
+    waitForBoxes(3);
+
+    EXPECT_EQ(dialogs.shown[1].buttons, DialogButtons::OkConvert);
+    EXPECT_NE(dialogs.shown[1].text.find("\r\n" + stereo +
+                                         ": 320 кбит/с, стерео.\r\nНе удалось преобразовать. "
+                                         "Не удалось записать файл «музыка.mp3»"),
+              std::string::npos)
+        << dialogs.shown[1].text;
+    EXPECT_EQ(dialogs.shown[2].text, bresk::texts::kSaveQuestion);
+    EXPECT_EQ(editor("fneUserMsg1")->fileName().toStdString(), stereo);
+}
+
 TEST_F(AudioCheck, CancellingTheBoxsConversionLeavesTheChoicesAndSavesNothing) {
     const std::string original = readFile(device("BRS_MSG/msg.mp3"));
     form();
