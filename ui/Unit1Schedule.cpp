@@ -43,8 +43,8 @@ const char kFileCellsHint[] =
 
 // How the hint of a source that fails or differs in the check ends.
 const char kConvertFromCell[] =
-    "щёлкните ячейку, затем щёлкните её правой кнопкой мыши и выберите «Преобразовать для "
-    "прибора…».";
+    "дважды щёлкните ячейку, затем щёлкните путь правой кнопкой мыши и выберите «Преобразовать "
+    "для прибора…».";
 
 }  // namespace
 

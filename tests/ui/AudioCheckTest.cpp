@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -64,8 +67,8 @@ const char kConvertFromEditor[] =
     "\r\nПреобразовать для прибора: щёлкните правой кнопкой мыши и выберите «Преобразовать для "
     "прибора…».";
 const char kConvertFromCell[] =
-    "\r\nПреобразовать для прибора: щёлкните ячейку, затем щёлкните её правой кнопкой мыши и "
-    "выберите «Преобразовать для прибора…».";
+    "\r\nПреобразовать для прибора: дважды щёлкните ячейку, затем щёлкните путь правой кнопкой "
+    "мыши и выберите «Преобразовать для прибора…».";
 
 // The real check, recording which files it read and on which threads; it
 // can be held before reading until the test lets it go.
@@ -387,6 +390,42 @@ TEST_F(AudioCheck, ChecksRunOnTheWorkerOncePerFileVersion) {
     for (const std::thread::id thread : inspector.threads()) {
         EXPECT_NE(thread, std::this_thread::get_id()) << "read on the window's thread";
     }
+}
+
+// The cell's hint followed: a double click opens the cell's editor, whose
+// menu converts the file; the entry then names the converted one.
+TEST_F(AudioCheck, AScheduleCellsFileConvertsAsItsHintSays) {
+    form();
+    addScheduledSource(pcFile("музыка.mp3", bresk::test::AudioFixture("stereo-320.mp3")));
+    const int row = bresk::test::shownRows(grid());
+    waitForHint([&] { return sourceCellHint(row); }, kConvertFromCell);
+
+    const QPoint at =
+        grid()->viewport()->mapFrom(grid(), grid()->cellRect(bresk::kSourceColumn, row).center());
+    // As a mouse sends it: press, release, double click, release.
+    QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(grid()->viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    QLineEdit* path = editor("fneShedule")->lineEdit();
+    ASSERT_TRUE(path->isVisible());
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            path->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(path, &event);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction*> actions = menu->actions();
+    const auto convert = std::find_if(actions.begin(), actions.end(), [](const QAction* action) {
+        return action->text() == kConvertAction;
+    });
+    ASSERT_NE(convert, actions.end());
+    (*convert)->trigger();
+    menu->close();
+
+    waitForHint([&] { return sourceCellHint(row); },
+                "\r\n" + bresk::PathUtf8(converted.path() / bresk::Utf8Path("музыка.mp3")) +
+                    "\r\nMP3, 128 кбит/с, моно, 44,1 кГц, 0:01");
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 // The box's convert button converts a WAV named .mp3 chosen for a message
