@@ -548,4 +548,22 @@ TEST_F(AudioCheck, AFileThatCannotBeConvertedGivesTheReasonInTheBoxAgain) {
     EXPECT_EQ(finished->count() + ends->count(), 0) << "no command ran";
 }
 
+// Two workers: a second file is read while the first is still held.
+TEST_F(AudioCheck, TwoFilesAreCheckedAtOnce) {
+    form();
+    inspector.hold(true);
+    choose("fneUserMsg", pcFile("один.mp3", bresk::test::FactoryMessage("test.mp3")));
+    choose("fneTestMsg", pcFile("два.mp3", bresk::test::FactoryMessage("msg.mp3")));
+    // The limit guards against a worker that never comes; it measures nothing.
+    for (int i = 0; i < 6000 && inspector.files().size() < 2; ++i) {
+        QTest::qWait(10);
+    }
+    const std::vector<std::thread::id> threads = inspector.threads();
+    inspector.hold(false);
+    ASSERT_EQ(threads.size(), 2U) << "the second file waited for the first";
+    EXPECT_NE(threads[0], threads[1]);
+    waitForHint([&] { return hintOf("fneTestMsg"); }, "0:05");
+    waitForHint([&] { return hintOf("fneUserMsg"); }, "0:05");
+}
+
 }  // namespace
