@@ -8,6 +8,8 @@
 #include <memory>
 #include <new>
 
+#include "audio/Resampler.h"
+
 namespace bresk {
 
 namespace {
@@ -68,14 +70,26 @@ std::vector<float> gainsAhead(const std::vector<float>& samples, float ceiling,
 }  // namespace
 
 Loudness MeasureLoudness(std::span<const float> samples, long rate) {
-    const Meter meter = measured(samples, rate, EBUR128_MODE_I | EBUR128_MODE_TRUE_PEAK);
-    double peak = 0;
-    ebur128_true_peak(meter.get(), 0, &peak);
-    return {integrated(meter.get()), decibels(peak)};
+    return {MeasureIntegrated(samples, rate), MeasureTruePeak(samples, rate)};
 }
 
 double MeasureIntegrated(std::span<const float> samples, long rate) {
     return integrated(measured(samples, rate, EBUR128_MODE_I).get());
+}
+
+// libebur128's own oversampling takes about twice as long as libsoxr's.
+double MeasureTruePeak(std::span<const float> samples, long rate) {
+    constexpr double kOversampling = 4;
+    float peak = 0;
+    ResampleInPieces(
+        samples, static_cast<double>(rate), static_cast<double>(rate) * kOversampling,
+        [&peak](std::span<const float> piece) {
+            for (const float sample : piece) {
+                peak = std::max(peak, std::fabs(sample));
+            }
+        },
+        [](double) {});
+    return decibels(peak);
 }
 
 bool LimitPeaks(std::vector<float>& samples, float ceiling, std::size_t lookahead, double release) {
@@ -134,7 +148,7 @@ void NormaliseLoudness(std::vector<float>& samples, long rate, double targetLufs
         }
         gainDb += targetLufs - now;
     }
-    const double peakDb = MeasureLoudness(samples, rate).truePeakDb;
+    const double peakDb = MeasureTruePeak(samples, rate);
     if (peakDb > ceilingDb) {
         const float gain = linear(ceilingDb - peakDb);
         std::transform(samples.begin(), samples.end(), samples.begin(),

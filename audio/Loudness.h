@@ -1,6 +1,7 @@
 #pragma once
-// The loudness of mono audio by EBU R 128 (libebur128), and bringing it to
-// a target without the peaks going over a ceiling.
+// The loudness of mono audio by EBU R 128 (libebur128), its true peak (the
+// samples 4 times oversampled with libsoxr), and bringing it to a target
+// without the peaks going over a ceiling.
 
 #include <span>
 #include <vector>
@@ -16,6 +17,9 @@ Loudness MeasureLoudness(std::span<const float> samples, long rate);
 
 // The integrated loudness only, quicker than both figures.
 double MeasureIntegrated(std::span<const float> samples, long rate);
+
+// The true peak only, in dBTP: the largest sample at 4 times the rate.
+double MeasureTruePeak(std::span<const float> samples, long rate);
 
 // Lowers the gain around each sample above ceiling (linear) so that none
 // is: the gain falls over lookahead samples before such a peak and rises

@@ -120,9 +120,13 @@ private:
             fail(AudioFault::Damaged);
             return false;
         }
-        mpg123_frameinfo2 info{};
-        mpg123_info(handle_, &info);
-        noteFormat(info);
+        // The format is the header's: asked again only when the header changes.
+        if (facts_.frames == 0 || header != header_) {
+            mpg123_frameinfo2 info{};
+            mpg123_info(handle_, &info);
+            noteFormat(info);
+            header_ = header;
+        }
         if (samples_ < kDecodedSeconds * static_cast<double>(facts_.sampleRate) && !decode()) {
             fail(AudioFault::Undecodable);
             return false;
@@ -232,6 +236,7 @@ private:
     std::uint64_t frameEnd_ = 0;    // where the last frame ended
     std::uint64_t frameBytes_ = 0;  // the frames' bytes, for the mean bit rate
     std::uint64_t samples_ = 0;
+    unsigned long header_ = 0;  // the last frame's whose format was asked
     std::vector<std::uint8_t> tail_;
 };
 

@@ -18,41 +18,52 @@ struct SoxrDeleter {
 
 }  // namespace
 
-MonoAudio Resample(MonoAudio audio, long rate, const ConversionStage& stage) {
-    if (audio.rate == rate) {
-        return audio;
-    }
+void ResampleInPieces(std::span<const float> samples, double from, double to,
+                      const std::function<void(std::span<const float>)>& take,
+                      const std::function<void(double)>& advanced) {
     const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
     soxr_error_t error = nullptr;
-    const std::unique_ptr<soxr, SoxrDeleter> resampler(soxr_create(static_cast<double>(audio.rate),
-                                                                   static_cast<double>(rate), 1,
-                                                                   &error, &io, &quality, nullptr));
+    const std::unique_ptr<soxr, SoxrDeleter> resampler(
+        soxr_create(from, to, 1, &error, &io, &quality, nullptr));
     if (!resampler) {
         throw std::bad_alloc();
     }
-    const double ratio = static_cast<double>(rate) / static_cast<double>(audio.rate);
-    MonoAudio out;
-    out.rate = rate;
-    out.samples.reserve(
-        static_cast<std::size_t>(static_cast<double>(audio.samples.size()) * ratio) + 1);
-    std::vector<float> chunk(static_cast<std::size_t>(kChunkSamples * ratio) + 64);
+    std::vector<float> chunk(static_cast<std::size_t>(kChunkSamples * to / from) + 64);
     std::size_t at = 0;
     for (;;) {
-        const bool last = at == audio.samples.size();
-        const std::size_t length = std::min(kChunkSamples, audio.samples.size() - at);
+        const bool last = at == samples.size();
+        const std::size_t length = std::min(kChunkSamples, samples.size() - at);
         std::size_t used = 0;
         std::size_t made = 0;
         // An empty input (a null pointer) drains what the filter holds.
-        soxr_process(resampler.get(), last ? nullptr : audio.samples.data() + at, length, &used,
+        soxr_process(resampler.get(), last ? nullptr : samples.data() + at, length, &used,
                      chunk.data(), chunk.size(), &made);
-        out.samples.insert(out.samples.end(), chunk.begin(), chunk.begin() + made);
+        take(std::span<const float>(chunk.data(), made));
         at += used;
         if (last && made == 0) {
             break;
         }
-        stage.advanced(static_cast<double>(at) / static_cast<double>(audio.samples.size()));
+        advanced(static_cast<double>(at) / static_cast<double>(samples.size()));
     }
+}
+
+MonoAudio Resample(MonoAudio audio, long rate, const ConversionStage& stage) {
+    if (audio.rate == rate) {
+        return audio;
+    }
+    const auto from = static_cast<double>(audio.rate);
+    const auto to = static_cast<double>(rate);
+    MonoAudio out;
+    out.rate = rate;
+    out.samples.reserve(
+        static_cast<std::size_t>(static_cast<double>(audio.samples.size()) * to / from) + 1);
+    ResampleInPieces(
+        audio.samples, from, to,
+        [&out](std::span<const float> piece) {
+            out.samples.insert(out.samples.end(), piece.begin(), piece.end());
+        },
+        [&stage](double share) { stage.advanced(share); });
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "audio/SaveWarnings.h"
 
+#include <algorithm>
+
 #include "audio/AudioVerdict.h"
 
 namespace bresk {
@@ -10,6 +12,11 @@ constexpr char kUnlikeFactoryTitle[] =
     "Воспроизводятся, но отличаются от заводских сообщений (MP3, 128 кбит/с, моно, "
     "44,1 или 48 кГц):";
 
+// After a file's line: why the conversion offered before failed.
+std::string notConvertedLine(const CheckedAudio& file) {
+    return file.notConverted.empty() ? "" : "\r\nНе удалось преобразовать. " + file.notConverted;
+}
+
 std::string noteLines(const std::vector<CheckedAudio>& files) {
     std::string lines;
     for (const CheckedAudio& file : files) {
@@ -17,9 +24,21 @@ std::string noteLines(const std::vector<CheckedAudio>& files) {
         if (verdict.playability != Playability::Plays) {
             continue;
         }
-        lines += "\r\n" + file.path + ": " + DifferencesText(verdict) + ".";
+        lines +=
+            "\r\n" + file.path + ": " + DifferencesText(verdict) + "." + notConvertedLine(file);
     }
     return lines;
+}
+
+std::vector<std::string> listedFiles(const std::vector<CheckedAudio>& files) {
+    std::vector<std::string> listed;
+    for (const CheckedAudio& file : files) {
+        if (JudgeAudio(file.facts).playability != Playability::Factory &&
+            std::find(listed.begin(), listed.end(), file.path) == listed.end()) {
+            listed.push_back(file.path);
+        }
+    }
+    return listed;
 }
 
 }  // namespace
@@ -30,7 +49,7 @@ SaveAudioWarnings SaveWarnings(const std::vector<CheckedAudio>& files) {
         const AudioVerdict verdict = JudgeAudio(file.facts);
         if (verdict.playability == Playability::Unplayable) {
             unplayable += "Файл " + file.path + ": " + verdict.reason +
-                          ", прибор не сможет его воспроизвести.\r\n";
+                          ", прибор не сможет его воспроизвести." + notConvertedLine(file) + "\r\n";
         }
     }
     const std::string note = noteLines(files);
@@ -43,6 +62,7 @@ SaveAudioWarnings SaveWarnings(const std::vector<CheckedAudio>& files) {
     } else if (!note.empty()) {
         warnings.unlikeFactory = kUnlikeFactoryTitle + note;
     }
+    warnings.listed = listedFiles(files);
     return warnings;
 }
 

@@ -13,6 +13,9 @@ namespace bresk {
 struct CheckedAudio {
     std::string path;  // as the user chose it
     AudioFacts facts;
+    // Why the conversion the box offered failed for this file; empty when
+    // it was not tried.
+    std::string notConverted;
 };
 
 struct SaveAudioWarnings {
@@ -24,6 +27,9 @@ struct SaveAudioWarnings {
     // messages, in a box of their own (information, OK) that the user can
     // turn off for the session.
     std::optional<std::string> unlikeFactory;
+    // The files either box lists, each once, in the order given: those its
+    // convert button has converted for the device.
+    std::vector<std::string> listed;
 };
 
 SaveAudioWarnings SaveWarnings(const std::vector<CheckedAudio>& files);

@@ -1,22 +1,26 @@
 // The audio check against plain reading of the same files, for the save
 // benchmark (scripts/bench-save.sh):
 //
-//   bresk_audio_check SOURCES
+//   bresk_audio_check SOURCES [WORKERS]
 //
 // prints "<read ms> <check ms> <check cpu ms> <kept ms> <bytes> <files>"
 // over every .mp3 file of SOURCES: reading each whole in 64 KiB pieces,
-// checking each with libmpg123 as the window's worker does (wall time, and
-// the processor time it took, which other programs running do not swell),
-// and looking each up among the kept results (its size and time read, the
-// result found), as a save does for files checked when they were chosen.
+// checking each with libmpg123 on WORKERS threads (2 by default, as the
+// window's workers do; wall time, and the processor time of all threads,
+// which other programs running do not swell), and looking each up among
+// the kept results (its size and time read, the result found), as a save
+// does for files checked when they were chosen.
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/AudioCheckCache.h"
@@ -50,11 +54,31 @@ std::uint64_t readWhole(const fs::path& file) {
     return bytes;
 }
 
+// Each worker takes the next file no other has taken.
+std::vector<bresk::AudioFacts> checkAll(const std::vector<fs::path>& files,
+                                        const bresk::AudioInspector& inspector, int workers) {
+    std::vector<bresk::AudioFacts> facts(files.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < workers; ++i) {
+        threads.emplace_back([&] {
+            for (std::size_t at = next++; at < files.size(); at = next++) {
+                facts[at] = inspector.inspect(files[at]);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return facts;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 2) {
-        std::fputs("usage: bresk_audio_check SOURCES\n", stderr);
+    const int workers = argc == 3 ? std::atoi(argv[2]) : 2;
+    if ((argc != 2 && argc != 3) || workers < 1) {
+        std::fputs("usage: bresk_audio_check SOURCES [WORKERS]\n", stderr);
         return 2;
     }
     std::vector<fs::path> files;
@@ -75,10 +99,10 @@ int main(int argc, char* argv[]) {
     int unplayable = 0;
     const double cpuBefore = processorMilliseconds();
     const double checkMs = millisecondsOf([&] {
-        for (const fs::path& file : files) {
-            const bresk::AudioFacts facts = inspector.inspect(file);
-            unplayable += facts.fault != bresk::AudioFault::None;
-            cache.store(file.string(), *bresk::StampOf(file), facts);
+        const std::vector<bresk::AudioFacts> facts = checkAll(files, inspector, workers);
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            unplayable += facts[i].fault != bresk::AudioFault::None;
+            cache.store(files[i].string(), *bresk::StampOf(files[i]), facts[i]);
         }
     });
     const double checkCpuMs = processorMilliseconds() - cpuBefore;

@@ -79,6 +79,7 @@ private:
             file_ = nullptr;
             return closed;
         }
+        bool close() override { return commit(); }
 
     private:
         std::FILE* file_;

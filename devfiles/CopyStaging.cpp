@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Copies the planned files one after the other, keeping the progress of the
-// whole plan.
+// Copies the planned files one after the other, then settles them all at
+// once, keeping the progress of the whole plan.
 class PlanCopier {
 public:
     PlanCopier(bool readBack, StagedFiles& staged, CommandObserver& observer)
@@ -26,14 +26,18 @@ public:
 
     // Stages every copy; adds each one's failure, if any, to result.
     void copyAll(const std::vector<PlannedCopy>& plan, CommandResult& result) {
-        std::vector<std::uint64_t> weights;
         for (const PlannedCopy& copy : plan) {
-            weights.push_back(weight(copy));
-            progress_.bytesTotal += weights.back();
+            progress_.bytesTotal += weight(copy);
         }
-        for (std::size_t i = 0; i < plan.size(); ++i) {
-            copy(plan[i], weights[i], result);
+        for (const PlannedCopy& copy : plan) {
+            this->copy(copy, result);
         }
+        if (result.ok()) {
+            for (std::string& line : staged_.settle()) {
+                result.failures.push_back(std::move(line));
+            }
+        }
+        report("", progress_.bytesTotal);
     }
 
 private:
@@ -45,18 +49,18 @@ private:
         return ec ? 0 : size * (readBack_ ? 2 : 1);
     }
 
-    void copy(const PlannedCopy& copy, std::uint64_t weight, CommandResult& result) {
-        const std::uint64_t doneBefore = progress_.bytesDone;
-        report(texts::kCopyStep + copy.source, doneBefore);
-        const CopyOptions copyOptions{readBack_, [&](std::uint64_t handled) {
-                                          report(progress_.step, doneBefore + handled);
+    // The copy's step is shown while it is copied and while it is read back.
+    void copy(const PlannedCopy& copy, CommandResult& result) {
+        const std::string step = texts::kCopyStep + copy.source;
+        report(step, progress_.bytesDone);
+        const CopyOptions copyOptions{readBack_, [this, step](std::uint64_t bytes) {
+                                          report(step, progress_.bytesDone + bytes);
                                       }};
         try {
             staged_.stageCopy(copy.target(), Utf8Path(copy.source), copyOptions);
         } catch (const DeviceIoError& error) {
             result.failures.push_back(error.what());
         }
-        report("", doneBefore + weight);
     }
 
     // A source that grew since it was measured never pushes the figure past

@@ -38,10 +38,15 @@ CommandResult RunRestore(const fs::path& backup, const std::string& deviceRoot,
                          const CommandServices& services, CommandObserver& observer) {
     CommandResult result;
     std::vector<PlannedCopy> plan;
+    std::vector<fs::path> created;  // by the command the backup was made for
     try {
-        plan = planOf(backup, ReadBackup(backup, true, services.writer), deviceRoot);
+        const BackupManifest manifest = ReadBackup(backup, true, services.writer);
+        plan = planOf(backup, manifest, deviceRoot);
         for (const PlannedCopy& copy : plan) {
             copy.target();  // refuses a path that would leave the device
+        }
+        for (const std::string& path : manifest.created) {
+            created.push_back(DevicePath(deviceRoot, path));
         }
     } catch (const std::runtime_error& error) {  // BackupError, DeviceIoError
         result.failures.push_back("Резервная копия " + PathUtf8(backup) +
@@ -56,6 +61,13 @@ CommandResult RunRestore(const fs::path& backup, const std::string& deviceRoot,
     }
     StagedFiles staged(services.writer, {Utf8Path(deviceRoot)});
     StageCopies(plan, true, staged, observer, result);
+    try {
+        for (const fs::path& path : created) {
+            staged.stageRemoval(path);
+        }
+    } catch (const DeviceIoError& error) {
+        result.failures.push_back(error.what());
+    }
     CommitIfWhole(staged, result, BackUpBeforeRenames(deviceRoot, services, observer, backup));
     if (result.filesUnchanged) {
         return result;  // the window keeps what it shows

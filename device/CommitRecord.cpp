@@ -54,6 +54,9 @@ std::string CommitRecordText(const CommitRecord& record) {
         lines.push_back((file.created ? "N\t" : "F\t") + file.temporaryName + "\t" +
                         std::to_string(file.size) + "\t" + file.sha256 + "\t" + file.target);
     }
+    for (const std::string& removal : record.removals) {
+        lines.push_back("R\t" + removal);
+    }
     return SealedText(lines);
 }
 
@@ -69,9 +72,14 @@ std::optional<CommitRecord> ParseCommitRecord(std::string_view text) {
     CommitRecord record;
     record.kept = lines[0] == kKeptHeader;
     for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string_view> fields = TabFields(lines[i]);
+        if (fields.size() == 2 && fields[0] == "R" && !fields[1].empty()) {
+            record.removals.emplace_back(fields[1]);
+            continue;
+        }
         std::optional<RecordedFile> file = fileOf(lines[i]);
-        if (!file) {
-            return std::nullopt;
+        if (!file || !record.removals.empty()) {
+            return std::nullopt;  // removals come last
         }
         record.files.push_back(std::move(*file));
     }

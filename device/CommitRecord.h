@@ -13,6 +13,8 @@
 //   F<TAB>~BRS12AB.$$$<TAB>size<TAB>sha256<TAB>BRS_MSG\msg.mp3
 //   N<TAB>...              (N: a file the commit creates, F: one it replaces)
 //   ...
+//   R<TAB>BRS_EVNT\sched7.mp3 (a file the commit removes once every file
+//   ...                        is in place)
 //   END<TAB>sha256 of every byte before this line
 // A record that does not end so, or whose sum differs, was cut while it was
 // written: no rename had begun.
@@ -41,6 +43,8 @@ struct CommitRecord {
     // Written by a recovery that could not finish the commit: its staged
     // files are kept while their targets are missing, never renamed.
     bool kept = false;
+    // Targets the commit removes after its last rename, named as files'.
+    std::vector<std::string> removals;
 
     bool operator==(const CommitRecord&) const = default;
 };

@@ -92,17 +92,19 @@ public:
     void recover(const fs::path& record) {
         const std::optional<CommitRecord> parsed = ReadCommitRecord(files_, record);
         std::optional<std::vector<Entry>> entries;
+        std::optional<std::vector<fs::path>> removals;
         if (parsed) {
             entries = entriesOf(record.parent_path(), *parsed);
+            removals = removalsOf(record.parent_path(), *parsed);
         }
-        if (!entries) {
+        if (!entries || !removals) {
             // Cut while it was written, so no rename had begun; or not a
             // record of the program's.
             removeRecord(record);
         } else if (parsed->kept) {
             keepWhileMissing(record, *entries);
         } else if (std::ranges::none_of(*entries, &Entry::lost)) {
-            finish(record, *entries);
+            finish(record, *entries, *removals);
         } else {
             giveUp(record, *entries);
         }
@@ -140,6 +142,20 @@ private:
         return entries;
     }
 
+    // Nullopt when a recorded path would leave the record's folder.
+    static std::optional<std::vector<fs::path>> removalsOf(const fs::path& folder,
+                                                           const CommitRecord& record) {
+        std::vector<fs::path> removals;
+        for (const std::string& removal : record.removals) {
+            try {
+                removals.push_back(DevicePath(PathUtf8(folder), removal));
+            } catch (const DeviceIoError&) {
+                return std::nullopt;
+            }
+        }
+        return removals;
+    }
+
     bool isFile(const fs::path& path) {
         std::error_code ec;
         const fs::file_type type = files_.status(path, ec);
@@ -150,8 +166,9 @@ private:
     }
 
     // Renames what is still staged, in the record's order and as durably
-    // as a commit does.
-    void finish(const fs::path& record, const std::vector<Entry>& entries) {
+    // as a commit does, then removes what the commit was to remove.
+    void finish(const fs::path& record, const std::vector<Entry>& entries,
+                const std::vector<fs::path>& removals) {
         std::vector<StagedRename> pending;
         std::vector<std::string> renamed;
         for (const Entry& entry : entries) {
@@ -170,10 +187,24 @@ private:
             throw DeviceIoError("Не удалось завершить прерванную запись в прибор. " +
                                 std::string(stopped.what()));
         }
+        std::string text = std::string(kInterrupted) + " и теперь завершена." +
+                           (renamed.empty() ? "" : " Заменены новыми: " + joined(renamed) + ".");
+        text += removeTargets(removals);
         removeRecord(record);
-        paragraphs_.push_back(
-            std::string(kInterrupted) + " и теперь завершена." +
-            (renamed.empty() ? "" : " Заменены новыми: " + joined(renamed) + "."));
+        paragraphs_.push_back(text);
+    }
+
+    // Removes the files still there; what the user is told of it. A file
+    // that cannot be removed is told, not retried: the files the record
+    // names are all in place.
+    std::string removeTargets(const std::vector<fs::path>& removals) {
+        const RemovalReport report = RemoveDurably(files_, removals);
+        std::string text =
+            report.removed.empty() ? "" : " Удалены: " + joined(report.removed) + ".";
+        for (const std::string& failure : report.failures) {
+            text += " " + failure;
+        }
+        return text;
     }
 
     void giveUp(const fs::path& record, const std::vector<Entry>& entries) {

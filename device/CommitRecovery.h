@@ -4,8 +4,9 @@
 // commit was cut short by a pulled cable, a power cut or a killed program:
 // - when every file it lists is still whole, staged or already in place,
 //   the commit is finished: the rest is renamed in the same order and
-//   made durable the same way (DurableRenames.h), and the user is told
-//   that the interrupted writing was completed;
+//   made durable the same way (DurableRenames.h), the files it was to
+//   remove are removed, and the user is told that the interrupted writing
+//   was completed;
 // - otherwise nothing more is renamed: the staged files whose targets are
 //   intact are removed, a staged file whose target is missing is kept
 //   (with a record that keeps it), a file the commit had created but not

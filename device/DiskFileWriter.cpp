@@ -77,6 +77,7 @@ public:
         const bool flushed = FlushFileBuffers(file_.handle()) != 0;
         return file_.close() && flushed;
     }
+    bool close() override { return file_.close(); }
 
 private:
     HandleFile file_;
@@ -218,15 +219,12 @@ public:
         return true;
     }
     // fsync makes the data durable before the device is ejected or its
-    // cable pulled; the pages are clean then, and dropping them makes the
-    // read-back read the disk rather than the cache.
+    // cable pulled.
     bool commit() override {
         const bool flushed = fsync(file_.fd()) == 0;
-        if (flushed) {
-            posix_fadvise(file_.fd(), 0, 0, POSIX_FADV_DONTNEED);
-        }
         return file_.close() && flushed;
     }
+    bool close() override { return file_.close(); }
 
 private:
     Descriptor file_;
@@ -234,9 +232,11 @@ private:
 };
 
 // Reads a file to its end (POSIX reads may return fewer bytes than asked).
-class DiskReadBack final : public ReadableFile {
+class DiskReader final : public ReadableFile {
 public:
-    explicit DiskReadBack(int fd) : file_(fd) {}
+    explicit DiskReader(int fd) : file_(fd) {}
+
+    int fd() const { return file_.fd(); }
 
     std::optional<std::size_t> read(char* buffer, std::size_t size) override {
         std::size_t given = 0;
@@ -374,6 +374,13 @@ std::error_code DiskFileWriter::syncFile(const std::filesystem::path& path) {
     return file.close() ? std::error_code() : lastError();
 }
 
+// Windows flushes a whole volume only for an administrator: each file is
+// flushed by itself.
+std::vector<std::error_code> DiskFileWriter::syncFiles(
+    const std::vector<std::filesystem::path>& paths) {
+    return FileWriter::syncFiles(paths);
+}
+
 // Windows flushes no folder by a handle of its own; a folder's entries are
 // written with the moves (MOVEFILE_WRITE_THROUGH) and the flushes of its
 // files, and removals by the system's lazy writer.
@@ -443,20 +450,34 @@ std::unique_ptr<WrittenFile> DiskFileWriter::createNew(const std::filesystem::pa
     return std::make_unique<DiskFile>(fd);
 }
 
-std::unique_ptr<ReadableFile> DiskFileWriter::openReadBack(const std::filesystem::path& path,
-                                                           std::error_code& error) {
+namespace {
+
+std::unique_ptr<DiskReader> openReader(const std::filesystem::path& path, std::error_code& error) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         error = lastError();
         return nullptr;
     }
     error.clear();
-    return std::make_unique<DiskReadBack>(fd);
+    return std::make_unique<DiskReader>(fd);
+}
+
+}  // namespace
+
+// A flushed file's pages are clean: dropping them makes the read-back read
+// the disk rather than the cache.
+std::unique_ptr<ReadableFile> DiskFileWriter::openReadBack(const std::filesystem::path& path,
+                                                           std::error_code& error) {
+    std::unique_ptr<DiskReader> file = openReader(path, error);
+    if (file) {
+        posix_fadvise(file->fd(), 0, 0, POSIX_FADV_DONTNEED);
+    }
+    return file;
 }
 
 std::unique_ptr<ReadableFile> DiskFileWriter::openRead(const std::filesystem::path& path,
                                                        std::error_code& error) {
-    return openReadBack(path, error);
+    return openReader(path, error);
 }
 
 // The file at to, if any, stays open until to is flushed: a FAT disk would
@@ -491,9 +512,44 @@ std::error_code DiskFileWriter::syncFile(const std::filesystem::path& path) {
             result = lastError();
         }
     }
+    release(path);
+    return result;
+}
+
+// syncfs writes every dirty file of a disk with its directory entry, and
+// the FAT, as fsync of each would (each file's writeback error is reported
+// to it, being seen by nobody else); an fsync of one of them then flushes
+// the disk's own cache, once for all.
+std::vector<std::error_code> DiskFileWriter::syncFiles(
+    const std::vector<std::filesystem::path>& paths) {
+    std::vector<std::error_code> errors(paths.size());
+    std::map<dev_t, std::vector<std::size_t> > disks;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        struct stat info {};
+        if (::stat(paths[i].c_str(), &info) != 0) {
+            errors[i] = lastError();
+        } else {
+            disks[info.st_dev].push_back(i);
+        }
+    }
+    for (const auto& [disk, files] : disks) {
+        Descriptor file(::open(paths[files.front()].c_str(), O_RDONLY | O_CLOEXEC));
+        if (file.fd() < 0 || syncfs(file.fd()) != 0 || fsync(file.fd()) != 0) {
+            const std::error_code ec = lastError();
+            for (const std::size_t i : files) {
+                errors[i] = ec;
+            }
+        }
+    }
+    for (const std::filesystem::path& path : paths) {
+        release(path);
+    }
+    return errors;
+}
+
+void DiskFileWriter::release(const std::filesystem::path& path) {
     const std::lock_guard guard(held_->mutex);
     held_->files.erase(path);
-    return result;
 }
 
 // The creations and removals of names are durable once their folder is

@@ -24,6 +24,8 @@ public:
                            const std::filesystem::path& to) override;
     std::error_code remove(const std::filesystem::path& path) override;
     std::error_code syncFile(const std::filesystem::path& path) override;
+    std::vector<std::error_code> syncFiles(
+        const std::vector<std::filesystem::path>& paths) override;
     std::error_code syncFolder(const std::filesystem::path& folder) override;
     std::error_code createFolder(const std::filesystem::path& path) override;
     std::vector<FolderEntry> list(const std::filesystem::path& folder,
@@ -34,6 +36,9 @@ public:
                                            std::error_code& error) override;
 
 private:
+    // Lets go of the file a rename replaced at path, if held (Linux).
+    void release(const std::filesystem::path& path);
+
     // The files renames replaced, held open until their targets are
     // flushed, so that a FAT disk frees their clusters only then
     // (DurableRenames.h). Used on Linux.

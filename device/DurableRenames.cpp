@@ -5,6 +5,7 @@
 
 #include "device/DevicePath.h"
 #include "device/IoErrorText.h"
+#include "device/TemporaryFiles.h"
 
 namespace bresk {
 
@@ -66,8 +67,13 @@ private:
         }
         // Every renamed file is flushed, also after a failure: the layer lets
         // the file it replaced go only then.
+        std::vector<fs::path> targets;
         for (std::size_t i = first; i < end; ++i) {
-            note("файл", renames_[i].target, files_.syncFile(renames_[i].target));
+            targets.push_back(renames_[i].target);
+        }
+        const std::vector<std::error_code> errors = files_.syncFiles(targets);
+        for (std::size_t i = 0; i < targets.size(); ++i) {
+            note("файл", targets[i], errors[i]);
         }
         return failure;
     }
@@ -87,6 +93,51 @@ void RenameDurably(FileWriter& files, const std::vector<StagedRename>& renames) 
     if (!renames.empty()) {
         Renamer(files, renames).run();
     }
+}
+
+RemovalReport RemoveDurably(FileWriter& files, const std::vector<fs::path>& targets) {
+    RemovalReport report;
+    const auto fail = [&](const std::string& what, const fs::path& path, std::error_code ec) {
+        report.failures.push_back(what + " " + PathUtf8(path) + " (" + IoErrorText(ec) + ").");
+    };
+    std::vector<fs::path> moved;
+    std::set<fs::path> folders;
+    for (const fs::path& target : targets) {
+        std::error_code ec;
+        const fs::file_type type = files.status(target, ec);
+        if (type == fs::file_type::not_found) {
+            continue;
+        }
+        fs::path temporary;
+        if (!ec) {
+            temporary = UnusedNumberedName(files, target.parent_path(), TemporaryName, ec);
+        }
+        if (!ec) {
+            ec = files.rename(target, temporary);
+        }
+        if (ec) {
+            fail("Не удалось удалить файл", target, ec);
+            continue;
+        }
+        report.removed.push_back(PathUtf8(target));
+        moved.push_back(temporary);
+        folders.insert(target.parent_path());
+    }
+    const auto syncFolders = [&] {
+        for (const fs::path& folder : folders) {
+            if (const std::error_code ec = files.syncFolder(folder)) {
+                fail("Не удалось сбросить на диск папку", folder, ec);
+            }
+        }
+    };
+    syncFolders();
+    for (const fs::path& temporary : moved) {
+        if (const std::error_code ec = files.remove(temporary)) {
+            fail("Не удалось удалить временный файл", temporary, ec);
+        }
+    }
+    syncFolders();
+    return report;
 }
 
 std::string RenamedReport(const std::vector<StagedRename>& renames, std::size_t renamed) {

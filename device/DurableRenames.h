@@ -29,6 +29,20 @@
 
 namespace bresk {
 
+// What RemoveDurably did.
+struct RemovalReport {
+    std::vector<std::string> removed;   // the files removed
+    std::vector<std::string> failures;  // one line per file or folder that failed
+};
+
+// Removes the files at targets (a target where nothing is: nothing to do)
+// so that a cut never leaves a name over freed clusters: each is renamed to
+// an unused temporary name in its folder, the folders are flushed (the
+// name is gone, its clusters still held), then the temporary files are
+// removed and the folders flushed again. A temporary file a cut leaves is
+// removed at the next start.
+RemovalReport RemoveDurably(FileWriter& files, const std::vector<std::filesystem::path>& targets);
+
 // The line a failure report ends with when no device file was changed.
 inline constexpr char kFilesUnchanged[] = "Файлы прибора не изменены.";
 

@@ -30,6 +30,10 @@ public:
     // Called once, last: flushes the file to the disk itself, not only to
     // the system's cache, and closes it; false when either fails.
     virtual bool commit() = 0;
+    // Called once, last, instead of commit(): closes the file unflushed, to
+    // be made durable with others at once (FileWriter::syncFiles); false
+    // when it fails.
+    virtual bool close() = 0;
 };
 
 // A file open for reading.
@@ -72,6 +76,18 @@ public:
     // Makes the file at path durable with its directory entry: after a
     // rename, a FAT disk has the entry's new start and size only then.
     virtual std::error_code syncFile(const std::filesystem::path& path) = 0;
+    // Makes each file durable as syncFile does, at once where the system
+    // can (one flush of a disk rather than one per file); each file's error,
+    // in order. Here: syncFile for each, so that layers counting or failing
+    // single flushes see every one.
+    virtual std::vector<std::error_code> syncFiles(
+        const std::vector<std::filesystem::path>& paths) {
+        std::vector<std::error_code> errors;
+        for (const std::filesystem::path& path : paths) {
+            errors.push_back(syncFile(path));
+        }
+        return errors;
+    }
     // Makes the creations and removals of names in folder durable.
     virtual std::error_code syncFolder(const std::filesystem::path& folder) = 0;
     // Makes a folder; std::errc::file_exists when something is at path.

@@ -8,8 +8,12 @@ namespace bresk {
 
 enum class DialogKind { Information, Warning, Error, Confirmation, Plain };
 // YesNoDefaultNo: a question where Return answers No, for what may harm.
-enum class DialogButtons { Ok, YesNo, YesNoDefaultNo };
-enum class DialogAnswer { Ok, Yes, No, Closed };
+// The Convert kinds add a button that has the files the box names made
+// ready for the device ("Преобразовать для прибора"), answering Convert.
+enum class DialogButtons { Ok, YesNo, YesNoDefaultNo, OkConvert, YesNoConvertDefaultNo };
+enum class DialogAnswer { Ok, Yes, No, Closed, Convert };
+
+inline constexpr char kConvertButton[] = "Преобразовать для прибора";
 
 class MessageDialogs {
 public:

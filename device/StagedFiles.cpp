@@ -26,6 +26,18 @@ DeviceIoError cannotWrite(const fs::path& target) {
                          " (нет папки, диск защищён от записи или заполнен).");
 }
 
+std::string unflushed(const fs::path& target, std::error_code ec) {
+    return "Не удалось записать файл " + PathUtf8(target) + " (" + IoErrorText(ec) + ").";
+}
+
+std::string joinedLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += (text.empty() ? "" : "\r\n") + line;
+    }
+    return text;
+}
+
 // The temporary file of a staging under way, open for writing until
 // committed, and removed unless kept: closed first, since Windows removes
 // no file that is open.
@@ -44,11 +56,11 @@ public:
 
     const fs::path& path() const { return path_; }
     WrittenFile& file() { return *file_; }
-    // Flushes and closes the file; false when either fails.
-    bool commit() {
-        const bool committed = file_->commit();
+    // Closes the file, unflushed; false when that fails.
+    bool close() {
+        const bool closed = file_->close();
         file_.reset();
-        return committed;
+        return closed;
     }
     fs::path keep() { return std::exchange(path_, {}); }
 
@@ -80,15 +92,18 @@ StagedFiles::~StagedFiles() {
 }
 
 void StagedFiles::stage(const fs::path& target, std::string_view bytes) {
+    // Kept for the read-back, which comes after the caller's bytes may be gone.
+    const auto owned = std::make_shared<const std::string>(bytes);
     stageFrom(
         target,
-        [bytes] {
-            return [bytes](char* buffer, std::size_t size) mutable {
-                const std::size_t count = std::min(size, bytes.size());
-                std::memcpy(buffer, bytes.data(), count);
-                bytes.remove_prefix(count);
-                return count;
-            };
+        [owned] {
+            return
+                [owned, rest = std::string_view(*owned)](char* buffer, std::size_t size) mutable {
+                    const std::size_t count = std::min(size, rest.size());
+                    std::memcpy(buffer, rest.data(), count);
+                    rest.remove_prefix(count);
+                    return count;
+                };
         },
         CopyOptions{});
 }
@@ -99,7 +114,7 @@ void StagedFiles::stageCopy(const fs::path& target, const fs::path& source,
     const auto unreadable = [source, unwritten] {
         return DeviceIoError("Не удалось прочитать файл " + PathUtf8(source) + unwritten);
     };
-    const auto open = [&]() -> BlockSource {
+    const auto open = [this, source, unwritten, unreadable]() -> BlockSource {
         std::error_code ec;
         std::shared_ptr<ReadableFile> in = files_.openRead(source, ec);
         if (!in) {
@@ -120,7 +135,7 @@ void StagedFiles::stageCopy(const fs::path& target, const fs::path& source,
 
 // source() opens the bytes meant for target afresh on each call: once to
 // write them, once more to compare them with what the disk gives back.
-void StagedFiles::stageFrom(const fs::path& target, const std::function<BlockSource()>& source,
+void StagedFiles::stageFrom(const fs::path& target, std::function<BlockSource()> source,
                             const CopyOptions& options) {
     const bool created = !targetExists(target);
     const std::size_t recordFolder = recordFolderOf(target);
@@ -129,13 +144,6 @@ void StagedFiles::stageFrom(const fs::path& target, const std::function<BlockSou
         spare_ = std::make_unique_for_overwrite<char[]>(kCopyBlockBytes);
         actual_ = std::make_unique_for_overwrite<char[]>(kCopyBlockBytes);
     }
-    std::uint64_t handled = 0;
-    const auto count = [&](std::size_t bytes) {
-        handled += bytes;
-        if (options.onBytes) {
-            options.onBytes(handled);
-        }
-    };
     const BlockSource meant = source();
     fs::path temporaryPath;
     std::error_code ec;
@@ -155,17 +163,75 @@ void StagedFiles::stageFrom(const fs::path& target, const std::function<BlockSou
         }
         hash.update({buffers[i % 2], block});
         size += block;
-        count(block);
+        if (options.onBytes) {
+            options.onBytes(block);
+        }
     }
-    if (!temporary.commit()) {  // the last block is hashed meanwhile
+    if (!temporary.close()) {  // the last block is hashed meanwhile
         throw cannotWrite(target);
     }
     const Sha256Digest digest = hash.finish();
-    if (options.readBack && !readsBackAs(temporary.path(), source(), count)) {
-        throw DeviceIoError("Файл " + PathUtf8(target) +
-                            " записан с ошибкой: прочитанное с диска не совпадает с записанным.");
+    staged_.push_back({{temporary.keep(), target},
+                       size,
+                       digest,
+                       recordFolder,
+                       created,
+                       std::move(source),
+                       options});
+}
+
+void StagedFiles::stageRemoval(const fs::path& target) {
+    if (targetExists(target)) {
+        removals_.push_back({target, recordFolderOf(target)});
     }
-    staged_.push_back({{temporary.keep(), target}, size, digest, recordFolder, created});
+}
+
+std::vector<std::string> StagedFiles::settle() {
+    std::vector<fs::path> unsettled;
+    for (const Staged& file : staged_) {
+        if (file.source) {
+            unsettled.push_back(file.rename.temporary);
+        }
+    }
+    if (unsettled.empty()) {
+        return {};
+    }
+    const std::vector<std::error_code> errors = files_.syncFiles(unsettled);
+    std::vector<std::string> failures;
+    std::vector<Staged> kept;
+    std::size_t next = 0;
+    for (Staged& file : staged_) {
+        if (file.source) {
+            const std::error_code ec = errors[next++];
+            const std::optional<std::string> failure =
+                ec ? unflushed(file.rename.target, ec) : readBackFailure(file);
+            if (failure) {
+                failures.push_back(*failure);
+                removeNamed(file.rename.temporary, failures);
+                continue;
+            }
+            file.source = {};
+            file.options = {};
+        }
+        kept.push_back(std::move(file));
+    }
+    staged_ = std::move(kept);
+    return failures;
+}
+
+std::optional<std::string> StagedFiles::readBackFailure(const Staged& file) {
+    if (!file.options.readBack) {
+        return std::nullopt;
+    }
+    try {
+        if (readsBackAs(file.rename.temporary, file.source(), file.options)) {
+            return std::nullopt;
+        }
+    } catch (const DeviceIoError& error) {
+        return error.what();
+    }
+    return "Файл " + PathUtf8(file.rename.target) +
+           " записан с ошибкой: прочитанное с диска не совпадает с записанным.";
 }
 
 std::size_t StagedFiles::recordFolderOf(const fs::path& target) const {
@@ -196,7 +262,7 @@ bool StagedFiles::targetExists(const fs::path& target) {
 // Whether the disk gives back exactly what expected gives, block by block;
 // a file that cannot be read back counts as different.
 bool StagedFiles::readsBackAs(const fs::path& path, const BlockSource& expected,
-                              const std::function<void(std::size_t)>& count) {
+                              const CopyOptions& options) {
     std::error_code ec;
     const std::unique_ptr<ReadableFile> file = files_.openReadBack(path, ec);
     if (!file) {
@@ -207,14 +273,19 @@ bool StagedFiles::readsBackAs(const fs::path& path, const BlockSource& expected,
         if (got != size || std::memcmp(meant_.get(), actual_.get(), size) != 0) {
             return false;
         }
-        count(size);
+        if (options.onBytes) {
+            options.onBytes(size);
+        }
     }
     char extra = 0;
     return file->read(&extra, 1) == std::size_t{0};
 }
 
 void StagedFiles::commit(const BeforeRenames& beforeRenames) {
-    if (staged_.empty()) {
+    if (const std::vector<std::string> failures = settle(); !failures.empty()) {
+        throw RenameStopped(joinedLines(failures), 0);
+    }
+    if (staged_.empty() && removals_.empty()) {
         return;
     }
     const std::vector<StagedRename> list = renames();
@@ -223,6 +294,9 @@ void StagedFiles::commit(const BeforeRenames& beforeRenames) {
             std::vector<StagedTarget> targets;
             for (const Staged& file : staged_) {
                 targets.push_back({file.rename.target, file.created});
+            }
+            for (const Removal& removal : removals_) {
+                targets.push_back({removal.target, false});
             }
             beforeRenames(targets);
         }
@@ -247,8 +321,13 @@ void StagedFiles::commit(const BeforeRenames& beforeRenames) {
         throw RenameStopped(text, stopped.renamed);
     }
     staged_.clear();
+    std::vector<std::string> failed;
+    removeTargets(failed);
     std::vector<std::string> left;
     removeRecords(left);
+    if (!failed.empty()) {
+        throw DeviceIoError(joinedLines(failed) + " Остальные файлы заменены новыми.");
+    }
     if (!left.empty()) {
         throw DeviceIoError(left.front() +
                             " Все файлы заменены новыми; запись будет завершена "
@@ -268,7 +347,13 @@ void StagedFiles::writeRecords() {
                      file.size, HexDigest(file.sha256), file.created});
             }
         }
-        if (!record.files.empty()) {
+        for (const Removal& removal : removals_) {
+            if (removal.recordFolder == folder) {
+                record.removals.push_back(
+                    recordedTarget(removal.target.lexically_relative(recordFolders_[folder])));
+            }
+        }
+        if (!record.files.empty() || !record.removals.empty()) {
             fs::path made;
             try {
                 records_.push_back(WriteCommitRecord(files_, recordFolders_[folder], record, made));
@@ -296,8 +381,17 @@ std::vector<std::string> StagedFiles::abort() {
         removeNamed(file.rename.temporary, left);
     }
     staged_.clear();
+    removals_.clear();
     removeRecords(left);
     return left;
+}
+
+void StagedFiles::removeTargets(std::vector<std::string>& failed) {
+    std::vector<fs::path> targets;
+    for (const Removal& removal : std::exchange(removals_, {})) {
+        targets.push_back(removal.target);
+    }
+    failed = RemoveDurably(files_, targets).failures;
 }
 
 // Removes the records written, and makes their removal durable, so that the

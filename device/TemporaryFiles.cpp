@@ -70,6 +70,22 @@ std::unique_ptr<WrittenFile> CreateNumberedFile(FileWriter& files, const fs::pat
     return nullptr;
 }
 
+fs::path UnusedNumberedName(FileWriter& files, const fs::path& folder,
+                            std::string (*name)(unsigned), std::error_code& error) {
+    for (int i = 0; i < kNameTries; ++i) {
+        fs::path path = folder / name(nextNumber());
+        const fs::file_type type = files.status(path, error);
+        if (error) {
+            return {};
+        }
+        if (type == fs::file_type::not_found) {
+            return path;
+        }
+    }
+    error = std::make_error_code(std::errc::file_exists);
+    return {};
+}
+
 void RemoveTemporaryFiles(const fs::path& folder, FileWriter& files,
                           const std::set<fs::path>& keep) {
     std::error_code ec;

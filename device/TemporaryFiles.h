@@ -32,6 +32,11 @@ std::unique_ptr<WrittenFile> CreateNumberedFile(FileWriter& files,
                                                 std::filesystem::path& made,
                                                 std::error_code& error);
 
+// A path in folder with a name(n) that nothing has yet, n as above; empty
+// with error set when none is found.
+std::filesystem::path UnusedNumberedName(FileWriter& files, const std::filesystem::path& folder,
+                                         std::string (*name)(unsigned), std::error_code& error);
+
 // Removes the temporary files right inside folder but those in keep. A
 // folder that cannot be listed, or a file that cannot be removed, is left
 // for the next time: it holds nothing the device reads.

@@ -120,6 +120,14 @@ void ScheduleTable::clearSource(bool shareSources) {
     setSource({}, shareSources);
 }
 
+void ScheduleTable::replaceSource(const std::string& from, const std::string& to) {
+    for (ScheduleRow& row : rows_) {
+        if (row[kSourceColumn] == from) {
+            row[kSourceColumn] = to;
+        }
+    }
+}
+
 void ScheduleTable::setSource(const std::string& path, bool shareSources) {
     if (!hasCurrentEntry()) {
         return;

@@ -68,6 +68,9 @@ public:
     // The source emptied, for every entry naming the same file too: the
     // file is no longer copied.
     void clearSource(bool shareSources);
+    // Every entry whose source is from takes to instead (a file converted
+    // for the device); the current cell stays.
+    void replaceSource(const std::string& from, const std::string& to);
 
 private:
     std::size_t indexOf(int r) const;  // throws std::out_of_range

@@ -94,25 +94,29 @@ awk -v again="$(median "${times[save again]}")" -v rb="$(median "${times[save wi
 awk -v third="$(median "${times[save a third time]}")" -v rb="$(median "${times[save with read-back]}")" 'BEGIN {
   printf "  the backup of a save over files the store holds adds %.1f ms, %.2f of the save\n", third - rb, (third - rb) / rb }'
 
-# The audio check, in the same number of rounds, the files in the cache.
-declare -a read_ms check_ms cpu_ms kept_ms
+# The audio check, in the same number of rounds, the files in the cache: on
+# two workers as the window checks, and on one for comparison.
+declare -a read_ms check_ms cpu_ms kept_ms one_ms
 for round in $(seq "$rounds"); do
-  read -r r c p k _ _ < <("$build/bench/bresk_audio_check" "$src")
-  read_ms+=("$r") check_ms+=("$c") cpu_ms+=("$p") kept_ms+=("$k")
+  read -r r c p k _ _ < <("$build/bench/bresk_audio_check" "$src" 2)
+  read -r _ o _ _ _ _ < <("$build/bench/bresk_audio_check" "$src" 1)
+  read_ms+=("$r") check_ms+=("$c") cpu_ms+=("$p") kept_ms+=("$k") one_ms+=("$o")
 done
 audio_bytes=$(cat "$src"/*.mp3 | wc -c)
 read_med=$(median "${read_ms[*]}")
 check_med=$(median "${check_ms[*]}")
 cpu_med=$(median "${cpu_ms[*]}")
 kept_med=$(median "${kept_ms[*]}")
+one_med=$(median "${one_ms[*]}")
 printf 'Audio check of the %d MP3 files (%.1f MiB), median of %d rounds:\n' \
   "$(ls "$src"/*.mp3 | wc -l)" "$(echo "$audio_bytes" | awk '{ print $1 / 1048576 }')" "$rounds"
-awk -v r="$read_med" -v c="$check_med" -v p="$cpu_med" -v k="$kept_med" -v bytes="$audio_bytes" \
-    -v copy="$copy_ms" -v rb="$(median "${times[save with read-back]}")" 'BEGIN {
+awk -v r="$read_med" -v c="$check_med" -v p="$cpu_med" -v k="$kept_med" -v o="$one_med" \
+    -v bytes="$audio_bytes" -v copy="$copy_ms" -v rb="$(median "${times[save with read-back]}")" 'BEGIN {
   mib = bytes / 1048576
   printf "  plain reading       %7.1f ms %7.1f MiB/s\n", r, mib / (r / 1000)
-  printf "  check               %7.1f ms %7.1f MiB/s   %.2f of plain reading\n", c, mib / (c / 1000), c / r
-  printf "  check, processor    %7.1f ms\n", p
+  printf "  check, 2 workers    %7.1f ms %7.1f MiB/s   %.2f of plain reading\n", c, mib / (c / 1000), c / r
+  printf "  check, 1 worker     %7.1f ms %7.1f MiB/s\n", o, mib / (o / 1000)
+  printf "  check, processor    %7.1f ms (both workers)\n", p
   printf "  kept results        %7.3f ms\n", k
-  printf "  a save checking every file adds %.3f of its copy (%.3f with read-back; by processor time %.3f)\n", c / copy, c / rb, p / copy
+  printf "  a save checking every file adds %.3f of its copy (%.3f with read-back; one worker %.3f; by processor time %.3f)\n", c / copy, c / rb, o / copy, p / copy
   printf "  a save finding every result kept adds %.4f of its copy\n", k / copy }'

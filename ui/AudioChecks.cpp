@@ -5,8 +5,23 @@
 
 #include "device/DevicePath.h"
 
+namespace {
+
+// As many as the cores of the machines the program is made for.
+constexpr int kWorkers = 2;
+
+bool holds(const auto& paths, const std::string& path) {
+    return std::find(paths.begin(), paths.end(), path) != paths.end();
+}
+
+}  // namespace
+
 AudioChecks::AudioChecks(const bresk::AudioInspector& inspector, QObject* parent)
-    : QObject(parent), inspector_(inspector), worker_([this] { work(); }) {}
+    : QObject(parent), inspector_(inspector) {
+    for (int i = 0; i < kWorkers; ++i) {
+        workers_.emplace_back([this] { work(); });
+    }
+}
 
 AudioChecks::~AudioChecks() {
     {
@@ -14,8 +29,10 @@ AudioChecks::~AudioChecks() {
         stopping_ = true;
         queue_.clear();
     }
-    wake_.notify_one();
-    worker_.join();
+    wake_.notify_all();
+    for (std::thread& worker : workers_) {
+        worker.join();
+    }
 }
 
 std::optional<bresk::AudioFacts> AudioChecks::result(const std::string& path) {
@@ -27,7 +44,7 @@ std::optional<bresk::AudioFacts> AudioChecks::result(const std::string& path) {
     if (std::optional<bresk::AudioFacts> kept = cache_.find(path, *stamp)) {
         return kept;
     }
-    if (std::find(queue_.begin(), queue_.end(), path) == queue_.end()) {
+    if (!holds(queue_, path) && !holds(checking_, path)) {
         queue_.push_back(path);
         wake_.notify_one();
     }
@@ -73,6 +90,8 @@ void AudioChecks::work() {
                 return;
             }
             path = queue_.front();
+            queue_.pop_front();
+            checking_.push_back(path);
         }
         const std::filesystem::path file = bresk::Utf8Path(path);
         const std::optional<bresk::FileStamp> stamp = bresk::StampOf(file);
@@ -83,9 +102,7 @@ void AudioChecks::work() {
             if (stamp && stamp == bresk::StampOf(file)) {
                 cache_.store(path, *stamp, facts);
             }
-            if (!queue_.empty() && queue_.front() == path) {
-                queue_.pop_front();
-            }
+            checking_.erase(std::find(checking_.begin(), checking_.end(), path));
         }
         QMetaObject::invokeMethod(
             this, [this, path] { emit checked(QString::fromStdString(path)); },

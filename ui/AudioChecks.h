@@ -1,7 +1,9 @@
 #pragma once
-// Checks the audio files the user chooses on a worker thread, one at a
-// time, and keeps their results by path, size and modification time: the
-// window never waits for a file to be read while it draws or takes input.
+// Checks the audio files the user chooses on two worker threads, a file at
+// a time each, and keeps their results by path, size and modification
+// time: the window never waits for a file to be read while it draws or
+// takes input. Most of a check is decoding, which keeps a core busy, so
+// two workers check a save's new files in about half the time.
 
 #include <QObject>
 #include <condition_variable>
@@ -20,8 +22,8 @@ class AudioChecks : public QObject {
 
 public:
     explicit AudioChecks(const bresk::AudioInspector& inspector, QObject* parent = nullptr);
-    // Ends the worker once the file it checks is done; what is queued is
-    // dropped.
+    // Ends the workers once the files they check are done; what is queued
+    // is dropped.
     ~AudioChecks() override;
 
     // The findings for the file as it is now: kept ones, or a missing
@@ -44,9 +46,10 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::string> queue_;
+    std::vector<std::string> checking_;  // taken from the queue, not yet kept
     bresk::AudioCheckCache cache_;
     bool stopping_ = false;
     bool waiting_ = false;
-    // Last: it runs work(), which uses all of the above.
-    std::thread worker_;
+    // Last: they run work(), which uses all of the above.
+    std::vector<std::thread> workers_;
 };

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace bresk {
 
@@ -41,7 +42,7 @@ void nameButtons(QMessageBox& box) {
     }
 }
 
-DialogAnswer answerOf(int button) {
+DialogAnswer answerOf(QMessageBox::StandardButton button) {
     switch (button) {
         case QMessageBox::Ok:
             return DialogAnswer::Ok;
@@ -64,20 +65,34 @@ std::unique_ptr<QMessageBox> QtMessageDialogs::makeBox(const std::string& captio
     box->setWindowTitle(QString::fromStdString(caption));
     box->setTextFormat(Qt::PlainText);
     box->setText(displayText(text));
-    if (buttons == DialogButtons::YesNo || buttons == DialogButtons::YesNoDefaultNo) {
+    if (buttons == DialogButtons::YesNo || buttons == DialogButtons::YesNoDefaultNo ||
+        buttons == DialogButtons::YesNoConvertDefaultNo) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(buttons == DialogButtons::YesNo ? QMessageBox::Yes : QMessageBox::No);
     } else {
         box->setStandardButtons(QMessageBox::Ok);
         box->setDefaultButton(QMessageBox::Ok);
     }
+    if (buttons == DialogButtons::OkConvert || buttons == DialogButtons::YesNoConvertDefaultNo) {
+        box->addButton(QString::fromUtf8(kConvertButton), QMessageBox::ActionRole)
+            ->setObjectName(kConvertButtonName);
+    }
     nameButtons(*box);
     return box;
 }
 
+DialogAnswer QtMessageDialogs::run(QMessageBox& box) {
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked != nullptr && clicked->objectName() == kConvertButtonName) {
+        return DialogAnswer::Convert;
+    }
+    return answerOf(box.standardButton(clicked));
+}
+
 DialogAnswer QtMessageDialogs::show(const std::string& caption, const std::string& text,
                                     DialogKind kind, DialogButtons buttons) {
-    return answerOf(makeBox(caption, text, kind, buttons, QApplication::activeWindow())->exec());
+    return run(*makeBox(caption, text, kind, buttons, QApplication::activeWindow()));
 }
 
 DialogAnswer QtMessageDialogs::showWithCheckBox(const std::string& caption, const std::string& text,
@@ -87,7 +102,7 @@ DialogAnswer QtMessageDialogs::showWithCheckBox(const std::string& caption, cons
         makeBox(caption, text, kind, buttons, QApplication::activeWindow());
     auto* check = new QCheckBox(QString::fromStdString(checkBox), box.get());
     box->setCheckBox(check);
-    const DialogAnswer answer = answerOf(box->exec());
+    const DialogAnswer answer = run(*box);
     ticked = check->isChecked();
     return answer;
 }

@@ -23,6 +23,11 @@ public:
     static std::unique_ptr<QMessageBox> makeBox(const std::string& caption, const std::string& text,
                                                 DialogKind kind, DialogButtons buttons,
                                                 QWidget* parent);
+    // Runs the box modally; the button clicked as an answer.
+    static DialogAnswer run(QMessageBox& box);
+
+    // The object name of the box's convert button.
+    static constexpr char kConvertButtonName[] = "ConvertButton";
 };
 
 }  // namespace bresk

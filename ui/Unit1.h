@@ -97,8 +97,14 @@ private:
     void connectMessageFiles();
     void PlayDeviceFile(const char* relative);
     void PlaySource(const FileNameEdit* editor);
-    // Converts the editor's file for the device into the converted folder;
-    // once done, accept names the new file (on the window's thread).
+    // Called on the window's thread when a conversion has ended, with the
+    // converted file's path.
+    using ConversionDone =
+        std::function<void(const bresk::ConversionOutcome& outcome, const QString& converted)>;
+    // Converts the file at source for the device into the converted folder.
+    void ConvertFile(const std::string& source, ConversionDone done);
+    // Converts the editor's file; once done, accept names the new file, or
+    // a box tells why there is none.
     void ConvertSource(const FileNameEdit* editor, std::function<void(const QString&)> accept);
     void bSoundAlarm1Click();
     void bSoundAlarm2Click();
@@ -124,6 +130,9 @@ private:
     static bool SourceFaulty(const QString& path, const std::optional<bresk::AudioFacts>& facts);
     // The check's findings for a hint; nullopt: still being checked.
     static QString AudioCheckHint(const std::optional<bresk::AudioFacts>& facts);
+    // For a file that fails or differs in the check, a line of the hint
+    // telling how to have it converted; empty otherwise.
+    static QString ConversionHint(const std::optional<bresk::AudioFacts>& facts, const char* how);
     // The editor's path in its colour (unless colour is false) and, for a
     // message editor, the check's result in its hint.
     void ShowSource(FileNameEdit* editor, const QString& path, bool colour);
@@ -204,14 +213,26 @@ private:
     // Saving to the device and the factory defaults, run on command_.
     void connectSave();
     void btnSaveClick();
+    // Why the conversion a box offered failed, by source path.
+    using NotConverted = std::map<std::string, std::string>;
+    // The save from its checks on; the boxes about the audio files tell why
+    // the files of notConverted were not converted.
+    void Save(const NotConverted& notConverted);
     void btnDefaultClick();
     // The factory-defaults command up to its start; false when it stopped
     // before writing.
     bool StartFactoryDefaults();
     // The boxes about the audio files the save copies, once every one is
-    // checked; false when the user keeps the device from an unplayable file.
-    bool ConfirmAudioSources(const bresk::SaveRequest& request);
-    std::vector<bresk::CheckedAudio> CheckAudioSources(const bresk::SaveRequest& request);
+    // checked; false when the user keeps the device from an unplayable file
+    // or has the listed files converted first (the save starts again then).
+    bool ConfirmAudioSources(const bresk::SaveRequest& request, const NotConverted& notConverted);
+    std::vector<bresk::CheckedAudio> CheckAudioSources(const bresk::SaveRequest& request,
+                                                       const NotConverted& notConverted);
+    // Converts the files one after the other, each chosen one then named by
+    // its editors and cells, and saves again; a cancel stops it all.
+    void ConvertForSave(std::vector<std::string> files, NotConverted notConverted);
+    // Every editor and schedule entry that names source names converted.
+    void ReplaceSource(const std::string& source, const QString& converted);
     bresk::SaveRequest SaveRequestFromControls() const;
     bresk::SettingsControls SettingsFromControls() const;
     bresk::CommandServices commandServices();

@@ -24,6 +24,10 @@ namespace {
 const QColor kMissingFile(255, 0, 0);
 const QColor kMissingSource(255, 200, 200);
 
+// How the hint of a file that fails or differs in the check ends.
+const char kConvertFromEditor[] =
+    "щёлкните правой кнопкой мыши и выберите «Преобразовать для прибора…».";
+
 bool isExistingFile(const QString& path) {
     return bresk::IsExistingFile(bresk::Utf8Path(path.toStdString()));
 }
@@ -89,20 +93,26 @@ void TForm1::PlaySource(const FileNameEdit* editor) {
     PlayFile(editor->fileName().toStdString());
 }
 
-void TForm1::ConvertSource(const FileNameEdit* editor, std::function<void(const QString&)> accept) {
+void TForm1::ConvertFile(const std::string& source, ConversionDone done) {
     const fs::path folder = bresk::Utf8Path(services_.convertedFolder);
     std::error_code error;
     fs::create_directories(folder, error);
-    const fs::path target =
-        bresk::ConvertedFilePath(folder, bresk::Utf8Path(editor->fileName().toStdString()));
-    conversion_.start(bresk::Utf8Path(editor->fileName().toStdString()), target,
-                      [this, target, accept](const bresk::ConversionOutcome& outcome) {
-                          if (outcome.converted) {
-                              accept(QString::fromStdString(bresk::PathUtf8(target)));
-                          } else {
-                              ShowWarning(outcome.reason);
-                          }
+    const fs::path target = bresk::ConvertedFilePath(folder, bresk::Utf8Path(source));
+    conversion_.start(bresk::Utf8Path(source), target,
+                      [target, done](const bresk::ConversionOutcome& outcome) {
+                          done(outcome, QString::fromStdString(bresk::PathUtf8(target)));
                       });
+}
+
+void TForm1::ConvertSource(const FileNameEdit* editor, std::function<void(const QString&)> accept) {
+    ConvertFile(editor->fileName().toStdString(),
+                [this, accept](const bresk::ConversionOutcome& outcome, const QString& converted) {
+                    if (outcome.converted) {
+                        accept(converted);
+                    } else {
+                        ShowWarning(outcome.reason);
+                    }
+                });
 }
 
 void TForm1::bSoundAlarm1Click() {
@@ -178,6 +188,12 @@ QString TForm1::AudioCheckHint(const std::optional<bresk::AudioFacts>& facts) {
     return QString::fromStdString(facts ? bresk::CheckHint(*facts) : bresk::kCheckingHint);
 }
 
+QString TForm1::ConversionHint(const std::optional<bresk::AudioFacts>& facts, const char* how) {
+    const bool improvable = facts && facts->fault != bresk::AudioFault::Missing &&
+                            bresk::JudgeAudio(*facts).playability != bresk::Playability::Factory;
+    return improvable ? QString("\r\nПреобразовать для прибора: ") + how : QString();
+}
+
 void TForm1::ShowSource(FileNameEdit* editor, const QString& path, bool colour) {
     const bool audio = IsMessageEditor(editor) && !path.isEmpty();
     // One look at the check, so that colour and hint tell the same.
@@ -188,7 +204,8 @@ void TForm1::ShowSource(FileNameEdit* editor, const QString& path, bool colour) 
                                                        : fontColor(this, QPalette::Text));
     }
     if (IsMessageEditor(editor)) {
-        const QString check = audio ? AudioCheckHint(facts) : QString();
+        const QString check =
+            audio ? AudioCheckHint(facts) + ConversionHint(facts, kConvertFromEditor) : QString();
         editor->setToolTip(check.isEmpty() ? editorHints_[editor]
                                            : editorHints_[editor] + "\r\n" + check);
     }

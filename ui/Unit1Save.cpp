@@ -66,6 +66,10 @@ void TForm1::connectSave() {
 }
 
 void TForm1::btnSaveClick() {
+    Save({});
+}
+
+void TForm1::Save(const NotConverted& notConverted) {
     if (command_.running()) {
         return;
     }
@@ -80,7 +84,7 @@ void TForm1::btnSaveClick() {
     if (const std::vector<std::string> gone = bresk::DropVanishedSources(request); !gone.empty()) {
         ShowWarning(bresk::VanishedSourcesText(gone));
     }
-    if (!ConfirmAudioSources(request)) {
+    if (!ConfirmAudioSources(request, notConverted)) {
         return;
     }
     if (!Confirm(bresk::texts::kSaveQuestionCaption, bresk::texts::kSaveQuestion)) {
@@ -144,22 +148,64 @@ bool TForm1::StartFactoryDefaults() {
     return true;
 }
 
-bool TForm1::ConfirmAudioSources(const bresk::SaveRequest& request) {
-    const bresk::SaveAudioWarnings warnings = bresk::SaveWarnings(CheckAudioSources(request));
+bool TForm1::ConfirmAudioSources(const bresk::SaveRequest& request,
+                                 const NotConverted& notConverted) {
+    const bresk::SaveAudioWarnings warnings =
+        bresk::SaveWarnings(CheckAudioSources(request, notConverted));
+    bresk::DialogAnswer answer = bresk::DialogAnswer::Yes;
     if (warnings.unplayable) {
-        return services_.dialogs.show(kCaption, *warnings.unplayable, bresk::DialogKind::Warning,
-                                      bresk::DialogButtons::YesNoDefaultNo) ==
-               bresk::DialogAnswer::Yes;
+        answer = services_.dialogs.show(kCaption, *warnings.unplayable, bresk::DialogKind::Warning,
+                                        bresk::DialogButtons::YesNoConvertDefaultNo);
+    } else if (warnings.unlikeFactory && (!hideUnlikeFactory_ || !notConverted.empty())) {
+        // Shown again, even if turned off, to say why a conversion failed.
+        answer = services_.dialogs.showWithCheckBox(
+            kCaption, *warnings.unlikeFactory, bresk::DialogKind::Information,
+            bresk::DialogButtons::OkConvert, bresk::kHideUnlikeFactory, hideUnlikeFactory_);
     }
-    if (warnings.unlikeFactory && !hideUnlikeFactory_) {
-        services_.dialogs.showWithCheckBox(kCaption, *warnings.unlikeFactory,
-                                           bresk::DialogKind::Information, bresk::DialogButtons::Ok,
-                                           bresk::kHideUnlikeFactory, hideUnlikeFactory_);
+    if (answer == bresk::DialogAnswer::Convert) {
+        ConvertForSave(warnings.listed, {});
+        return false;
     }
-    return true;
+    // The note's box goes on to the save however it is closed.
+    return !warnings.unplayable || answer == bresk::DialogAnswer::Yes;
 }
 
-std::vector<bresk::CheckedAudio> TForm1::CheckAudioSources(const bresk::SaveRequest& request) {
+void TForm1::ConvertForSave(std::vector<std::string> files, NotConverted notConverted) {
+    if (files.empty()) {
+        Save(notConverted);
+        return;
+    }
+    const std::string source = files.front();
+    files.erase(files.begin());
+    ConvertFile(source, [this, source, files, notConverted](const bresk::ConversionOutcome& outcome,
+                                                            const QString& converted) {
+        if (outcome.cancelled) {
+            ShowWarning(outcome.reason);
+            return;
+        }
+        NotConverted failed = notConverted;
+        if (outcome.converted) {
+            ReplaceSource(source, converted);
+        } else {
+            failed[source] = outcome.reason;
+        }
+        RunHandler([&] { ConvertForSave(files, failed); });
+    });
+}
+
+void TForm1::ReplaceSource(const std::string& source, const QString& converted) {
+    for (FileNameEdit* editor : messageEditors()) {
+        if (sourceOf(editor) == source) {
+            editor->lineEdit()->setText(converted);
+            FileAcceptFileName(editor, converted);
+        }
+    }
+    shedule_.replaceSource(source, converted.toStdString());
+    RefreshShedule();
+}
+
+std::vector<bresk::CheckedAudio> TForm1::CheckAudioSources(const bresk::SaveRequest& request,
+                                                           const NotConverted& notConverted) {
     const std::vector<std::string> paths = bresk::AudioSourcesOf(request);
     // Files chosen a moment ago may still be read on the worker.
     const bool waiting = std::any_of(paths.begin(), paths.end(), [this](const std::string& path) {
@@ -174,7 +220,9 @@ std::vector<bresk::CheckedAudio> TForm1::CheckAudioSources(const bresk::SaveRequ
     }
     std::vector<bresk::CheckedAudio> checked;
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        checked.push_back({paths[i], facts[i]});
+        const auto failure = notConverted.find(paths[i]);
+        checked.push_back(
+            {paths[i], facts[i], failure == notConverted.end() ? "" : failure->second});
     }
     return checked;
 }

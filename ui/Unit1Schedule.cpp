@@ -41,6 +41,11 @@ const char kFileCellsHint[] =
     "Файл для проигрывания.\r\nЕсли красным, то файл отсутствует в приборе и его надо\r\n"
     "записать, предварительно выбрав в диалоге справа";
 
+// How the hint of a source that fails or differs in the check ends.
+const char kConvertFromCell[] =
+    "дважды щёлкните ячейку, затем щёлкните путь правой кнопкой мыши и выберите «Преобразовать "
+    "для прибора…».";
+
 }  // namespace
 
 void TForm1::connectShedule() {
@@ -170,8 +175,10 @@ QString TForm1::SourcePathHint(int y) {
     if (source.empty()) {
         return {};
     }
-    const QString check = AudioCheckHint(audioChecks_.result(source));
-    return "\r\n" + QString::fromStdString(source) + (check.isEmpty() ? "" : "\r\n" + check);
+    const std::optional<bresk::AudioFacts> facts = audioChecks_.result(source);
+    const QString check = AudioCheckHint(facts);
+    return "\r\n" + QString::fromStdString(source) + (check.isEmpty() ? "" : "\r\n" + check) +
+           ConversionHint(facts, kConvertFromCell);
 }
 
 void TForm1::gridSheduleSelectEditor(int column, int row, QWidget*& editor) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -212,6 +213,44 @@ TEST(PeakLimiter, LowersOnlyAroundPeaksAboveTheCeiling) {
     EXPECT_FALSE(bresk::LimitPeaks(kept, 0.5F, 88, 2205));
     EXPECT_EQ(kept, under);
 }
+
+// A sine at a quarter of the rate, its samples 45° off its crests, peaks
+// 3 dB above them; a slow one peaks at its samples. Faded in and out, so
+// that no edge rings over the crest.
+struct PeakCase {
+    const char* name;
+    double cyclesPerSample;
+    double phase;  // radians
+    double amplitude;
+    double truePeakDb;
+};
+
+const PeakCase kPeaks[] = {
+    {"QuarterRateOffCrest", 0.25, std::numbers::pi / 4, 0.5, -6.02},
+    {"QuarterRateOnCrest", 0.25, 0, 0.5, -6.02},
+    {"Slow", 1000.0 / 44100, 0, 0.25, -12.04},
+};
+
+class TruePeak : public ::testing::TestWithParam<PeakCase> {};
+
+TEST_P(TruePeak, IsThePeakBetweenTheSamples) {
+    const PeakCase& c = GetParam();
+    constexpr std::size_t kLength = 44100;
+    constexpr double kFade = 4410;
+    std::vector<float> samples(kLength);
+    for (std::size_t i = 0; i < kLength; ++i) {
+        const double edge =
+            std::min<double>(static_cast<double>(std::min(i, kLength - 1 - i)), kFade);
+        const double fade = (1 - std::cos(std::numbers::pi * edge / kFade)) / 2;
+        samples[i] = static_cast<float>(
+            fade * c.amplitude *
+            std::sin(2 * std::numbers::pi * c.cyclesPerSample * static_cast<double>(i) + c.phase));
+    }
+    EXPECT_NEAR(bresk::MeasureTruePeak(samples, 44100), c.truePeakDb, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sines, TruePeak, ::testing::ValuesIn(kPeaks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConversionTarget, IsTheSpokenFactoryMessagesLoudness) {
     EXPECT_NEAR(bresk::kMessageLoudnessLufs, factoryLoudness(), 0.1);

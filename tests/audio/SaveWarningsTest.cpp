@@ -83,4 +83,27 @@ TEST(SaveWarnings, FilesUnlikeTheFactoryOnesAloneGetABoxOfTheirOwn) {
               std::string(kNoteTitle) + "\r\nC:\\Звуки\\музыка.mp3: 320 кбит/с, стерео.");
 }
 
+TEST(SaveWarnings, ListsEachFileTheConvertButtonConvertsOnce) {
+    EXPECT_EQ(bresk::SaveWarnings({kFactory, kWave, kStereo, kWave}).listed,
+              (std::vector<std::string>{kWave.path, kStereo.path}));
+    EXPECT_EQ(bresk::SaveWarnings({kFactory, kStereo}).listed,
+              std::vector<std::string>{kStereo.path});
+    EXPECT_TRUE(bresk::SaveWarnings({kFactory}).listed.empty());
+}
+
+TEST(SaveWarnings, SaysWhyAFileWasNotConvertedUnderItsLine) {
+    CheckedAudio wave = kWave;
+    wave.notConverted = "Формат файла не распознан.";
+    CheckedAudio stereo = kStereo;
+    stereo.notConverted = "В файле нет звука.";
+    EXPECT_EQ(*bresk::SaveWarnings({wave}).unplayable,
+              "Файл C:\\Звуки\\запись.mp3: это не звук MP3, прибор не сможет его "
+              "воспроизвести.\r\nНе удалось преобразовать. Формат файла не распознан.\r\n"
+              "Записать всё равно?");
+    EXPECT_EQ(*bresk::SaveWarnings({stereo}).unlikeFactory,
+              std::string(kNoteTitle) +
+                  "\r\nC:\\Звуки\\музыка.mp3: 320 кбит/с, стерео.\r\nНе удалось "
+                  "преобразовать. В файле нет звука.");
+}
+
 }  // namespace

@@ -60,12 +60,12 @@ TEST(StagedCopy, CopiesEveryByteAndCountsCopyAndReadBack) {
             const std::string bytes = pattern(size);
             put(dir.path() / "source.mp3", bytes);
             put(dir.path() / "msg1.mp3", "old");
-            std::uint64_t last = 0;
+            std::uint64_t counted = 0;
             FaultyFileWriter disk;
             copyFile(disk, dir.path() / "msg1.mp3", dir.path() / "source.mp3",
-                     CopyOptions{readBack, [&](std::uint64_t n) { last = n; }});
+                     CopyOptions{readBack, [&](std::uint64_t n) { counted += n; }});
             EXPECT_EQ(ReadTextFile(dir.path() / "msg1.mp3"), bytes) << size;
-            EXPECT_EQ(last, readBack ? 2 * size : size) << size;
+            EXPECT_EQ(counted, readBack ? 2 * size : size) << size;
             EXPECT_EQ(filesIn(dir.path()), 2u) << "no temporary file is left";
         }
     }
@@ -178,8 +178,8 @@ TEST(TemporaryName, LeftoversAreRemovedAndOtherFilesKept) {
     EXPECT_TRUE(fs::is_directory(dir.path() / "~BRS0000.$$$")) << "a folder is no temporary file";
 }
 
-// Two staged files, the second failing: neither target changes, and no
-// temporary file stays.
+// Two staged files, the second failing to be flushed: it is named, neither
+// target changes, and no temporary file stays.
 TEST(StagedFiles, AFailedStagingReplacesNothing) {
     TempDir dir;
     put(dir.path() / "a.mp3", "old a");
@@ -192,8 +192,10 @@ TEST(StagedFiles, AFailedStagingReplacesNothing) {
         bresk::StagedFiles staged(disk, {dir.path()});
         staged.stage(dir.path() / "a.mp3", "new a");
         disk.hits = [](const fs::path&) { return true; };
-        EXPECT_THROW(staged.stageCopy(dir.path() / "b.mp3", dir.path() / "source.mp3", {}),
-                     bresk::DeviceIoError);
+        staged.stageCopy(dir.path() / "b.mp3", dir.path() / "source.mp3", {});
+        const std::vector<std::string> failures = staged.settle();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_NE(failures[0].find("b.mp3"), std::string::npos) << failures[0];
         EXPECT_TRUE(staged.abort().empty());
     }
     EXPECT_EQ(ReadTextFile(dir.path() / "a.mp3"), "old a");

@@ -89,7 +89,9 @@ TEST(Restore, GivesTheDeviceItsOldBytesWithTheClockFileThenEjects) {
     const std::string step = std::string("step: ") + texts::kCopyStep;
     EXPECT_EQ(t.observer.log, (std::vector<std::string>{
                                   step + PathUtf8(t.content("BRS_MSG\\msg.mp3")),
-                                  "step: ",
+                                  step + PathUtf8(t.content("BRS_CNFG\\CNFG.TXT")),
+                                  // each read back once both are written
+                                  step + PathUtf8(t.content("BRS_MSG\\msg.mp3")),
                                   step + PathUtf8(t.content("BRS_CNFG\\CNFG.TXT")),
                                   "step: ",
                                   "files written",
@@ -116,6 +118,34 @@ TEST(Restore, IsItselfBackedUpSoThatItCanBeUndone) {
     const test::DiskFiles kept = test::BackedUpFiles(backups[0].path);
     EXPECT_EQ(kept.at("BRS_CNFG/CNFG.TXT"), t.changed.at("BRS_CNFG/CNFG.TXT"));
     EXPECT_EQ(kept.at("BRS_MSG/msg.mp3"), "new message");
+}
+
+// The files the undone save created go in the restore's commit, after the
+// settings file; the restore's own backup keeps them.
+TEST(Restore, RemovesTheFilesTheUndoneSaveCreated) {
+    RestoreTest t;
+    t.clock.time.second = 30;
+    t.backup = MakeBackup(t.root(),
+                          {{t.path("BRS_CNFG/CNFG.TXT")},
+                           {t.path("PUO.bin"), true},
+                           {t.path("BRS_EVNT/msg5.mp3"), true}},
+                          PathUtf8(t.store.path()), t.clock, t.writer);
+    writeFile(t.path("PUO.bin"), "new firmware");
+    writeFile(t.path("BRS_EVNT/msg5.mp3"), "new schedule file");
+    const CommandResult result = t.run();
+    ASSERT_TRUE(result.ok()) << FailureReport(result);
+    const test::DiskFiles now = test::FilesUnder(t.device.root("E"));
+    EXPECT_FALSE(now.contains("PUO.bin"));
+    EXPECT_FALSE(now.contains("BRS_EVNT/msg5.mp3"));
+    for (const auto& [path, bytes] : now) {
+        EXPECT_FALSE(test::IsLeftover(path)) << path;
+    }
+    const std::vector<DeviceBackupEntry> backups = test::BackupsOf(t.store.path(), t.root());
+    ASSERT_FALSE(backups.empty());
+    const test::DiskFiles kept = test::BackedUpFiles(backups.front().folder);
+    EXPECT_EQ(kept.count("PUO.bin") ? kept.at("PUO.bin") : "", "new firmware");
+    EXPECT_EQ(kept.count("BRS_EVNT/msg5.mp3") ? kept.at("BRS_EVNT/msg5.mp3") : "",
+              "new schedule file");
 }
 
 TEST(Restore, OfTheOldestOfTwentyKeepsItBesideItsOwnBackup) {

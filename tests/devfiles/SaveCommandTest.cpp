@@ -196,23 +196,20 @@ TEST_F(SaveCommandTest, TellsTheWindowEachStepInOrder) {
     };
     save();
     const std::string copy = std::string("step: ") + texts::kCopyStep;
-    EXPECT_EQ(observer.log, (std::vector<std::string>{
-                                copy + source("bell.mp3"),
-                                "step: ",
-                                copy + source("Гимн.mp3"),
-                                "step: ",
-                                copy + source("msg.mp3"),
-                                "step: ",
-                                copy + source("msg2.mp3"),
-                                "step: ",
-                                copy + source("PUO.bin"),
-                                "step: ",
-                                "files written",
-                                std::string("phase: ") + texts::kSavedPhase,
-                                "pause",
-                                std::string("phase: ") + texts::kFinishingPhase,
-                                "pause, clock file written",
-                            }));
+    // Every copy is written, then every one read back.
+    const std::vector<std::string> copies = {copy + source("bell.mp3"), copy + source("Гимн.mp3"),
+                                             copy + source("msg.mp3"), copy + source("msg2.mp3"),
+                                             copy + source("PUO.bin")};
+    std::vector<std::string> expected = copies;
+    expected.insert(expected.end(), copies.begin(), copies.end());
+    for (const std::string& line :
+         {std::string("step: "), std::string("files written"),
+          std::string("phase: ") + texts::kSavedPhase, std::string("pause"),
+          std::string("phase: ") + texts::kFinishingPhase,
+          std::string("pause, clock file written")}) {
+        expected.push_back(line);
+    }
+    EXPECT_EQ(observer.log, expected);
     EXPECT_EQ(pause.pausesMs, (std::vector<long long>{2000, 2000}));
 }
 

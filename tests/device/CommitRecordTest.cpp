@@ -16,7 +16,8 @@ CommitRecord sample() {
     return {{{"~BRS12AB.$$$", "BRS_MSG\\msg.mp3", 82890, HexDigest(Sha256Of("message")), false},
              {"~BRS12AC.$$$", "PUO.bin", 0, HexDigest(Sha256Of("")), true},
              {"~BRS12AD.$$$", "BRS_CNFG\\CNFG.TXT", 215, HexDigest(Sha256Of("settings")), false}},
-            false};
+            false,
+            {"BRS_EVNT\\sched7.mp3"}};
 }
 
 TEST(CommitRecord, ReadsBackWhatWasWritten) {
@@ -24,6 +25,7 @@ TEST(CommitRecord, ReadsBackWhatWasWritten) {
     const std::string text = CommitRecordText(record);
     EXPECT_TRUE(text.starts_with("BRESK5 COMMIT\r\nF\t~BRS12AB.$$$\t82890\t")) << text;
     EXPECT_NE(text.find("\r\nN\t~BRS12AC.$$$\t0\t"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nR\tBRS_EVNT\\sched7.mp3\r\nEND\t"), std::string::npos) << text;
     EXPECT_EQ(ParseCommitRecord(text), record);
 
     CommitRecord kept = sample();
@@ -65,6 +67,9 @@ TEST(CommitRecord, AnythingButAWholeRecordIsNone) {
         {"a short sum", resummed("BRESK5 COMMIT\r\nF\t~BRS0001.$$$\t1\tabc\tmsg.mp3\r\n")},
         {"no target",
          resummed("BRESK5 COMMIT\r\nF\t~BRS0001.$$$\t1\t" + HexDigest(Sha256Of("x")) + "\t\r\n")},
+        {"a removal without its target", resummed("BRESK5 COMMIT\r\nR\t\r\n")},
+        {"a file after a removal", resummed("BRESK5 COMMIT\r\nR\tPUO.bin\r\nF\t~BRS0001.$$$\t1\t" +
+                                            HexDigest(Sha256Of("x")) + "\tmsg.mp3\r\n")},
         {"a kind of line not written", resummed("BRESK5 COMMIT\r\nX\t~BRS0001.$$$\t1\t" +
                                                 HexDigest(Sha256Of("x")) + "\tmsg.mp3\r\n")},
     };

@@ -79,6 +79,22 @@ struct Case {
     std::vector<std::string> newFiles;  // when not finished: those already in place
 };
 
+// A restore's commit cut once its files were in place, before it removed
+// the file the undone save had created: the start removes it.
+TEST(CommitRecovery, RemovesWhatTheCommitWasToRemove) {
+    CutCommit c;
+    c.put("BRS_EVNT/msg5.mp3", "made by the save undone");
+    c.record.removals = {"BRS_EVNT\\msg5.mp3"};
+    c.put(CutCommit::kRecord, CommitRecordText(c.record));
+    c.renamed("BRS_MSG/~BRS0001.$$$", "BRS_MSG/msg.mp3");
+    c.renamed("~BRS0002.$$$", "PUO.bin");
+    c.renamed("BRS_CNFG/~BRS0003.$$$", "BRS_CNFG/CNFG.TXT");
+    const std::string told = c.recover();
+    EXPECT_NE(told.find("и теперь завершена. Удалены: "), std::string::npos) << told;
+    EXPECT_NE(told.find("msg5.mp3"), std::string::npos) << told;
+    EXPECT_TRUE(c.files() == c.after) << "removed, and no temporary file left";
+}
+
 TEST(CommitRecovery, FinishesWhatIsWholeAndTellsApartTheRest) {
     const Case cases[] = {
         {"cut before the first rename",

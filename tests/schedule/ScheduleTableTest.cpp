@@ -236,6 +236,20 @@ TEST(ScheduleEditors, AClearedSourceLeavesEveryEntryOfThatFile) {
     }
 }
 
+TEST(ScheduleEditors, AConvertedSourceReplacesItInEveryEntryThatNamesIt) {
+    ScheduleTable table = tableOf(4);
+    for (int r : {1, 3}) {
+        table.setCell(r, kSourceColumn, "C:\\a.wav");
+    }
+    table.setCell(2, kSourceColumn, "C:\\b.mp3");
+    table.setCurrentCell({2, kStartColumn});
+    table.replaceSource("C:\\a.wav", "D:\\converted\\a.mp3");
+    EXPECT_EQ(column(table, kSourceColumn),
+              (Texts{"D:\\converted\\a.mp3", "C:\\b.mp3", "D:\\converted\\a.mp3", ""}));
+    EXPECT_EQ(table.currentCell().row, 2);
+    EXPECT_EQ(table.currentCell().column, kStartColumn);
+}
+
 TEST(ScheduleEditors, WriteNothingWithoutACurrentEntry) {
     ScheduleTable table = tableOf(2);
     const ScheduleTable before = table;

@@ -109,7 +109,8 @@ inline bool IsLeftover(const std::string& path) {
 
 // Checks the device files now under root: each holds its bytes of before
 // or of after, none of the program's own files is left, nothing the device
-// had is gone, and the settings file is new only with every file it names.
+// had is gone but what the command removes once the settings file is new,
+// and the settings file is new only with every file it names.
 inline void ExpectOldOrNewFiles(const DiskFiles& now, const DiskFiles& before,
                                 const DiskFiles& after, const std::string& what) {
     const auto holds = [](const DiskFiles& files, const std::string& path, const std::string& b) {
@@ -120,11 +121,15 @@ inline void ExpectOldOrNewFiles(const DiskFiles& now, const DiskFiles& before,
             << what << ": " << path << " is neither old nor new";
         EXPECT_FALSE(IsLeftover(path)) << what << ": " << path << " is left";
     }
+    // A file the command removes (one a restore undoes) goes only after
+    // the new settings file is in place.
+    const bool newSettings =
+        after.contains(kSettingsPath) && holds(now, kSettingsPath, after.at(kSettingsPath));
     for (const auto& [path, bytes] : before) {
-        EXPECT_TRUE(now.contains(path)) << what << ": " << path << " is gone";
+        EXPECT_TRUE(now.contains(path) || (newSettings && !after.contains(path)))
+            << what << ": " << path << " is gone";
     }
-    if (after.contains(kSettingsPath) && holds(now, kSettingsPath, after.at(kSettingsPath)) &&
-        !holds(before, kSettingsPath, after.at(kSettingsPath))) {
+    if (newSettings && !holds(before, kSettingsPath, after.at(kSettingsPath))) {
         for (const auto& [path, bytes] : after) {
             // The settings file's own folder holds the clock file and the
             // radio list, which it does not name.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,7 +22,8 @@ enum class DiskFault {
     None,
     WriteProtected,  // the file cannot be created
     FullAfter,       // bytesLeft bytes fit, then writing fails
-    FlushFails,      // everything is written but cannot be flushed
+    FlushFails,      // everything is written but cannot be flushed (on commit
+                     // or by a flush of the file)
     Corrupts,        // the disk silently stores a different first byte
 };
 
@@ -33,7 +35,7 @@ public:
     // Runs before each file is created, e.g. to pull the device out.
     std::function<void(const std::filesystem::path&)> onCreate;
     std::vector<std::filesystem::path> created;
-    // Operations so far: create, write, flush, open and read (for the
+    // Operations so far: create, write, flush or close, open and read (for the
     // read-back or plainly), rename, remove, file and folder flush, folder
     // creation, listing, look-up and lock, each one.
     std::uint64_t operations = 0;
@@ -71,6 +73,9 @@ public:
         if (!file) {
             return nullptr;
         }
+        if (struck && fault == DiskFault::FlushFails) {
+            unflushable_.insert(path);
+        }
         return std::make_unique<FaultyFile>(*this, std::move(file),
                                             struck ? fault : DiskFault::None, bytesLeft);
     }
@@ -95,7 +100,7 @@ public:
     }
     std::error_code syncFile(const std::filesystem::path& path) override {
         // The layer lets go of the file a rename replaced even when this fails.
-        const bool failing = next();
+        const bool failing = next() || unflushable_.contains(path);
         const std::error_code ec = ForwardingFileWriter::syncFile(path);
         return failing ? ioError() : ec;
     }
@@ -131,6 +136,9 @@ public:
     }
 
 private:
+    // The files a FlushFails fault struck, which no flush makes durable.
+    std::set<std::filesystem::path> unflushable_;
+
     static std::error_code ioError() { return std::make_error_code(std::errc::io_error); }
 
     // Counts the opening of a file to read, which fails with error when it
@@ -181,6 +189,10 @@ private:
         bool commit() override {
             const bool failing = owner_.next();
             return file_->commit() && fault_ != DiskFault::FlushFails && !failing;
+        }
+        bool close() override {
+            const bool failing = owner_.next();
+            return file_->close() && !failing;
         }
 
     private:

@@ -98,6 +98,8 @@ private:
             }
             return committed;
         }
+        // Closing makes nothing durable: a later flush of the file does.
+        bool close() override { return file_->close(); }
 
     private:
         TracingFileWriter& owner_;

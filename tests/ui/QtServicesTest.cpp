@@ -115,6 +115,40 @@ TEST(QtMessageDialogs, ButtonsReadInRussian) {
     }
 }
 
+// The boxes that offer the conversion: its button beside the others, the
+// default kept, and its click answered as Convert.
+TEST(QtMessageDialogs, TheConvertButtonStandsBesideTheOthersAndAnswersConvert) {
+    bresk::test::qtApplication();
+    const struct {
+        DialogButtons buttons;
+        QMessageBox::StandardButtons standard;
+        QMessageBox::StandardButton byDefault;
+    } cases[] = {
+        {DialogButtons::OkConvert, QMessageBox::Ok, QMessageBox::Ok},
+        {DialogButtons::YesNoConvertDefaultNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
+    };
+    for (const auto& c : cases) {
+        auto box =
+            bresk::QtMessageDialogs::makeBox(" ", "Текст", DialogKind::Warning, c.buttons, nullptr);
+        EXPECT_EQ(box->standardButtons(), c.standard);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), c.byDefault);
+        auto* convert =
+            box->findChild<QAbstractButton*>(bresk::QtMessageDialogs::kConvertButtonName);
+        ASSERT_NE(convert, nullptr);
+        EXPECT_EQ(convert->text().toStdString(), "Преобразовать для прибора");
+
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            shown->findChild<QAbstractButton*>(bresk::QtMessageDialogs::kConvertButtonName)
+                ->click();
+        });
+        bresk::QtMessageDialogs dialogs;
+        EXPECT_EQ(dialogs.show("Бреск 5", "Текст", DialogKind::Warning, c.buttons),
+                  bresk::DialogAnswer::Convert);
+    }
+}
+
 // The box a user may turn off: its check box, and whether it was ticked.
 TEST(QtMessageDialogs, ABoxWithACheckBoxTellsWhetherItWasTicked) {
     bresk::test::qtApplication();
