@@ -142,7 +142,7 @@ TEST(Restore, RemovesTheFilesTheUndoneSaveCreated) {
     }
     const std::vector<DeviceBackupEntry> backups = test::BackupsOf(t.store.path(), t.root());
     ASSERT_FALSE(backups.empty());
-    const test::DiskFiles kept = test::BackedUpFiles(backups.front().folder);
+    const test::DiskFiles kept = test::BackedUpFiles(backups.front().path);
     EXPECT_EQ(kept.count("PUO.bin") ? kept.at("PUO.bin") : "", "new firmware");
     EXPECT_EQ(kept.count("BRS_EVNT/msg5.mp3") ? kept.at("BRS_EVNT/msg5.mp3") : "",
               "new schedule file");
@@ -224,7 +224,7 @@ TEST(Restore, ThatWritesNothingDoesNotTellTheWindowFilesWereWritten) {
 }
 
 // The operations of the restore of this test's backup.
-constexpr std::uint64_t kRestoreFaultPoints = 141;
+constexpr std::uint64_t kRestoreFaultPoints = 144;
 
 TEST(RestoreFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewWithABackupOfBefore) {
     test::DiskFiles after;
