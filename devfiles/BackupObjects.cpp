@@ -159,6 +159,12 @@ bool RemoveTree(const fs::path& folder, FileWriter& files) {
 BackupObjects::BackupObjects(fs::path deviceFolder, FileWriter& files, const Processes& processes)
     : deviceFolder_(std::move(deviceFolder)), files_(files), processes_(processes) {}
 
+BackupObjects::~BackupObjects() {
+    for (const auto& [sha256, content] : unsettled_) {
+        files_.remove(content.copied);
+    }
+}
+
 // A content may be held already only when a backup names one of its
 // size: then it is read once to be summed and passed over when held. Any
 // other is summed while copied, so that it is read once.
@@ -182,17 +188,35 @@ ManifestFile BackupObjects::put(const fs::path& source) {
         files_.remove(unfinished);
         throw UnreadableSource{};  // it changed while read
     }
-    const fs::path object = ObjectPath(deviceFolder_, copied.sha256);
-    makeGroupFolder(object.parent_path());
-    if (holdsFileOfSize(object, copied.size, files_)) {
+    if (unsettled_.contains(copied.sha256)) {
         files_.remove(unfinished);
         return copied;
     }
-    if ((ec = files_.rename(unfinished, object))) {
-        files_.remove(unfinished);
-        throw notSaved(object, ec);
-    }
+    unsettled_.emplace(copied.sha256, Unsettled{unfinished, copied.size});
     return copied;
+}
+
+void BackupObjects::settle() {
+    std::vector<fs::path> copied;
+    for (const auto& [sha256, content] : unsettled_) {
+        copied.push_back(content.copied);
+    }
+    const std::vector<std::error_code> errors = files_.syncFiles(copied);
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        if (errors[i]) {
+            throw notSaved(copied[i], errors[i]);
+        }
+    }
+    for (auto it = unsettled_.begin(); it != unsettled_.end(); it = unsettled_.erase(it)) {
+        const auto& [sha256, content] = *it;
+        const fs::path object = ObjectPath(deviceFolder_, sha256);
+        makeGroupFolder(object.parent_path());
+        if (holdsFileOfSize(object, content.size, files_)) {
+            files_.remove(content.copied);  // kept meanwhile by another program
+        } else if (const std::error_code ec = files_.rename(content.copied, object)) {
+            throw notSaved(object, ec);
+        }
+    }
 }
 
 void BackupObjects::expectSizes(std::set<std::uint64_t> sizes) {
@@ -217,7 +241,7 @@ ManifestFile BackupObjects::copy(const fs::path& source, const fs::path& unfinis
         hash.update(block);
         copied.size += block.size();
     });
-    written = file->commit() && written;
+    written = file->close() && written;
     if (!read || !written) {
         files_.remove(unfinished);
         if (!written) {

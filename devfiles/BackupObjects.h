@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -80,13 +81,22 @@ public:
     // store's own may be reached by a link; nothing below it may be one).
     void prepare();
 
+    // Removes the contents put but not settled.
+    ~BackupObjects();
+    BackupObjects(const BackupObjects&) = delete;
+    BackupObjects& operator=(const BackupObjects&) = delete;
+
     // Keeps the bytes of source: passed over when the content is already
-    // held with the same size, else copied under a name carrying this
-    // process's id, flushed and renamed to its own. Returns their size and
-    // SHA-256 (path empty). Throws UnreadableSource when source cannot be
-    // read (or changed while read), BackupNotSaved when the store cannot
-    // be written.
+    // held (or put) with the same size, else copied under a name carrying
+    // this process's id, to be settled. Returns their size and SHA-256
+    // (path empty). Throws UnreadableSource when source cannot be read (or
+    // changed while read), BackupNotSaved when the store cannot be written.
     ManifestFile put(const std::filesystem::path& source);
+
+    // Flushes the contents put since the last settle, all at once (one
+    // flush of the disk where the system can), and renames each to its own
+    // name. Throws BackupNotSaved when one cannot be.
+    void settle();
 
     // The sizes of the contents held (those the backups name): a file of
     // another size is copied without being read first. Without them every
@@ -110,6 +120,12 @@ private:
     FileWriter& files_;
     const Processes& processes_;
     std::optional<std::set<std::uint64_t>> knownSizes_;
+    // Contents put, not yet settled, by SHA-256.
+    struct Unsettled {
+        std::filesystem::path copied;  // the name it was copied to
+        std::uint64_t size = 0;
+    };
+    std::map<std::string, Unsettled> unsettled_;
     int made_ = 0;  // files copied, for their unfinished names
 };
 

@@ -338,6 +338,7 @@ void carryOver(const fs::path& folder, const fs::path& manifestPath,
             throw BackupError("содержимое файла " + file.path + " не совпадает с описью");
         }
     }
+    objects.settle();
     writer.finish(BackupManifestText(*manifest));
     RemoveTree(folder, files);
 }
@@ -472,6 +473,7 @@ fs::path MakeBackup(const std::string& deviceRoot, const std::vector<StagedTarge
         throw BackupNotSaved(unread);
     }
     manifest.created = plan.created;
+    objects.settle();
     writer.finish(BackupManifestText(manifest));
     removeOldBackups(deviceFolder, path, keep, files, processes);
     if (!unread.empty()) {
