@@ -46,13 +46,17 @@ inline void WriteRecording(const std::filesystem::path& file, const Recording& r
     info.channels = recording.channels;
     info.format = recording.format;
     const std::vector<float> samples = RecordingSamples(recording);
-    SNDFILE* sound = sf_open(file.string().c_str(), SFM_WRITE, &info);
+    // libsndfile opens a narrow name, which Windows reads in its ANSI code
+    // page: the recording is written under a name of ASCII, then renamed.
+    const std::filesystem::path written = file.parent_path() / "recording-being-written";
+    SNDFILE* sound = sf_open(written.string().c_str(), SFM_WRITE, &info);
     if (!sound) {
         throw std::runtime_error(sf_strerror(nullptr));
     }
     sf_writef_float(sound, samples.data(),
                     static_cast<sf_count_t>(samples.size() / recording.channels));
     sf_close(sound);
+    std::filesystem::rename(written, file);
 }
 
 }  // namespace bresk::test
