@@ -155,6 +155,21 @@ protected:
         bresk::test::WriteRecording(file, {SF_FORMAT_WAV | SF_FORMAT_PCM_16, 48000, 1, seconds});
         return bresk::PathUtf8(file);
     }
+    // A WAV named .mp3 chosen for the user's message and a stereo MP3 for a
+    // new schedule entry: their paths and the entry's row.
+    struct WaveAndStereo {
+        std::string wave;
+        std::string stereo;
+        int row = 0;
+    };
+    WaveAndStereo chooseWaveAndStereo(const std::string& waveName, double seconds) {
+        WaveAndStereo chosen{renamedWave(waveName, seconds),
+                             pcFile("музыка.mp3", bresk::test::AudioFixture("stereo-320.mp3"))};
+        choose("fneUserMsg", chosen.wave);
+        addScheduledSource(chosen.stereo);
+        chosen.row = bresk::test::shownRows(grid());
+        return chosen;
+    }
     // Runs the window's events until the count of boxes shown is reached;
     // the limit guards against a conversion that never ends.
     void waitForBoxes(std::size_t count) {
@@ -433,11 +448,7 @@ TEST_F(AudioCheck, AScheduleCellsFileConvertsAsItsHintSays) {
 // finds the factory format and asks its question.
 TEST_F(AudioCheck, TheBoxConvertsTheListedFilesAndTheSaveGoesOnWithThem) {
     form();
-    const std::string wave = renamedWave("запись.mp3", 2);
-    const std::string stereo = pcFile("музыка.mp3", bresk::test::AudioFixture("stereo-320.mp3"));
-    choose("fneUserMsg", wave);
-    addScheduledSource(stereo);
-    const int row = bresk::test::shownRows(grid());
+    const auto [wave, stereo, row] = chooseWaveAndStereo("запись.mp3", 2);
     dialogs.answers = {DialogAnswer::Convert, DialogAnswer::Yes};
 
     clickSave();
@@ -500,11 +511,7 @@ TEST_F(AudioCheck, TheNoteBoxShowsAgainWithTheReasonAConversionFailed) {
 TEST_F(AudioCheck, CancellingTheBoxsConversionLeavesTheChoicesAndSavesNothing) {
     const std::string original = readFile(device("BRS_MSG/msg.mp3"));
     form();
-    const std::string wave = renamedWave("длинная.mp3", 120);
-    const std::string stereo = pcFile("музыка.mp3", bresk::test::AudioFixture("stereo-320.mp3"));
-    choose("fneUserMsg", wave);
-    addScheduledSource(stereo);
-    const int row = bresk::test::shownRows(grid());
+    const auto [wave, stereo, row] = chooseWaveAndStereo("длинная.mp3", 120);
     dialogs.answers = {DialogAnswer::Convert};
 
     clickSave();
