@@ -165,35 +165,50 @@ BackupObjects::~BackupObjects() {
     }
 }
 
-// A content may be held already only when a backup names one of its
-// size: then it is read once to be summed and passed over when held. Any
-// other is summed while copied, so that it is read once.
+// A device file is at most a few MiB: one up to this is read whole and
+// summed first, so that a content held or put already (a schedule often
+// plays one file, a bell, at many times) is neither read again nor written.
+constexpr std::uintmax_t kReadWholeBytes = 16 << 20;
+
 ManifestFile BackupObjects::put(const fs::path& source) {
-    std::optional<ManifestFile> sum;
     std::error_code ec;
-    const std::uintmax_t size = fs::file_size(source, ec);
-    if (!knownSizes_ || ec || knownSizes_->contains(size)) {
-        sum = ReadSum(source, files_);
-        if (!sum) {
+    if (fs::file_size(source, ec) <= kReadWholeBytes && !ec) {
+        const std::optional<std::string> bytes = ReadSmallFile(source, kReadWholeBytes, files_);
+        if (!bytes) {
             throw UnreadableSource{};
         }
-        if (holdsFileOfSize(ObjectPath(deviceFolder_, sum->sha256), sum->size, files_)) {
-            return *sum;
+        ManifestFile sum;
+        sum.size = bytes->size();
+        sum.sha256 = HexDigest(Sha256Of(*bytes));
+        if (!kept(sum)) {
+            const fs::path unfinished = unfinishedName();
+            writeUnfinished(unfinished, [&](WrittenFile& file, bool& written) {
+                written = file.append(*bytes);
+                return true;
+            });
+            unsettled_.emplace(sum.sha256, Unsettled{unfinished, sum.size});
         }
+        return sum;
     }
-    const fs::path unfinished = deviceFolder_ / kObjectsFolder /
-                                UnfinishedName("new-" + std::to_string(++made_), processes_.self());
+    // A larger one is summed while copied, so that it is still read once.
+    const fs::path unfinished = unfinishedName();
     const ManifestFile copied = copy(source, unfinished);
-    if (sum && copied.sha256 != sum->sha256) {
+    if (kept(copied)) {
         files_.remove(unfinished);
-        throw UnreadableSource{};  // it changed while read
+    } else {
+        unsettled_.emplace(copied.sha256, Unsettled{unfinished, copied.size});
     }
-    if (unsettled_.contains(copied.sha256)) {
-        files_.remove(unfinished);
-        return copied;
-    }
-    unsettled_.emplace(copied.sha256, Unsettled{unfinished, copied.size});
     return copied;
+}
+
+bool BackupObjects::kept(const ManifestFile& sum) const {
+    return unsettled_.contains(sum.sha256) ||
+           holdsFileOfSize(ObjectPath(deviceFolder_, sum.sha256), sum.size, files_);
+}
+
+fs::path BackupObjects::unfinishedName() {
+    return deviceFolder_ / kObjectsFolder /
+           UnfinishedName("new-" + std::to_string(++made_), processes_.self());
 }
 
 void BackupObjects::settle() {
@@ -219,11 +234,8 @@ void BackupObjects::settle() {
     }
 }
 
-void BackupObjects::expectSizes(std::set<std::uint64_t> sizes) {
-    knownSizes_ = std::move(sizes);
-}
-
-ManifestFile BackupObjects::copy(const fs::path& source, const fs::path& unfinished) {
+void BackupObjects::writeUnfinished(
+    const fs::path& unfinished, const std::function<bool(WrittenFile& file, bool& written)>& fill) {
     std::error_code ec;
     std::unique_ptr<WrittenFile> file = files_.createNew(unfinished, ec);
     if (ec == std::errc::file_exists) {  // left by an ended run that had this process id
@@ -234,13 +246,7 @@ ManifestFile BackupObjects::copy(const fs::path& source, const fs::path& unfinis
         throw notSaved(unfinished, ec);
     }
     bool written = true;
-    Sha256 hash;
-    ManifestFile copied;
-    const bool read = readThrough(source, files_, [&](std::string_view block) {
-        written = written && file->append(block);
-        hash.update(block);
-        copied.size += block.size();
-    });
+    const bool read = fill(*file, written);
     written = file->close() && written;
     if (!read || !written) {
         files_.remove(unfinished);
@@ -249,6 +255,18 @@ ManifestFile BackupObjects::copy(const fs::path& source, const fs::path& unfinis
         }
         throw UnreadableSource{};
     }
+}
+
+ManifestFile BackupObjects::copy(const fs::path& source, const fs::path& unfinished) {
+    Sha256 hash;
+    ManifestFile copied;
+    writeUnfinished(unfinished, [&](WrittenFile& file, bool& written) {
+        return readThrough(source, files_, [&](std::string_view block) {
+            written = written && file.append(block);
+            hash.update(block);
+            copied.size += block.size();
+        });
+    });
     copied.sha256 = HexDigest(hash.finish());
     return copied;
 }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -86,22 +87,17 @@ public:
     BackupObjects(const BackupObjects&) = delete;
     BackupObjects& operator=(const BackupObjects&) = delete;
 
-    // Keeps the bytes of source: passed over when the content is already
-    // held (or put) with the same size, else copied under a name carrying
-    // this process's id, to be settled. Returns their size and SHA-256
-    // (path empty). Throws UnreadableSource when source cannot be read (or
-    // changed while read), BackupNotSaved when the store cannot be written.
+    // Keeps the bytes of source, read once: passed over when the content is
+    // already held (or put) with the same size, else written under a name
+    // carrying this process's id, to be settled. Returns their size and
+    // SHA-256 (path empty). Throws UnreadableSource when source cannot be
+    // read, BackupNotSaved when the store cannot be written.
     ManifestFile put(const std::filesystem::path& source);
 
     // Flushes the contents put since the last settle, all at once (one
     // flush of the disk where the system can), and renames each to its own
     // name. Throws BackupNotSaved when one cannot be.
     void settle();
-
-    // The sizes of the contents held (those the backups name): a file of
-    // another size is copied without being read first. Without them every
-    // file is read first.
-    void expectSizes(std::set<std::uint64_t> sizes);
 
     // Throws BackupError unless the content of file is held, a plain file
     // of its size (and, with checkSums, its SHA-256).
@@ -114,12 +110,19 @@ public:
 
 private:
     void makeGroupFolder(const std::filesystem::path& group);
+    // Whether the content is held or put already.
+    bool kept(const ManifestFile& sum) const;
+    // A new name carrying this process's id for a content being put.
+    std::filesystem::path unfinishedName();
+    // Writes at unfinished what fill appends to the file; fill returns
+    // false when its source cannot be read. Throws as put does.
+    void writeUnfinished(const std::filesystem::path& unfinished,
+                         const std::function<bool(WrittenFile& file, bool& written)>& fill);
     ManifestFile copy(const std::filesystem::path& source, const std::filesystem::path& unfinished);
 
     std::filesystem::path deviceFolder_;
     FileWriter& files_;
     const Processes& processes_;
-    std::optional<std::set<std::uint64_t>> knownSizes_;
     // Contents put, not yet settled, by SHA-256.
     struct Unsettled {
         std::filesystem::path copied;  // the name it was copied to

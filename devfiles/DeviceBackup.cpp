@@ -449,11 +449,6 @@ fs::path MakeBackup(const std::string& deviceRoot, const std::vector<StagedTarge
     const StoreScan scan = scanStore(deviceFolder, files);
     const fs::path path = newBackupPath(deviceFolder, clock.now(), scan);
     ManifestWriter writer(path, files, processes);
-    std::set<std::uint64_t> sizes;
-    for (const ManifestFile& file : namedContents(scan.backups)) {
-        sizes.insert(file.size);
-    }
-    objects.expectSizes(std::move(sizes));
     BackupManifest manifest;
     manifest.sequence = scan.backups.empty() ? 1 : scan.backups.front().entry.sequence + 1;
     std::string unread;

@@ -14,6 +14,7 @@
 
 #include "audio/AudioInspector.h"
 #include "audio/SaveWarnings.h"
+#include "devfiles/DeviceBackup.h"
 #include "devfiles/ProfileFile.h"
 #include "devfiles/SaveRequest.h"
 #include "devfiles/SettingsFile.h"
@@ -23,6 +24,7 @@
 #include "schedule/ScheduleStorage.h"
 #include "schedule/ScheduleTable.h"
 #include "ui/AudioChecks.h"
+#include "ui/BackgroundRead.h"
 #include "ui/CommandThread.h"
 #include "ui/Form1Ui.h"
 #include "ui/SourceConversion.h"
@@ -209,6 +211,10 @@ private:
     // on command_ like a save.
     void connectBackups();
     void RestoreBackupClick();
+    // The list of the device's backups in folder, read on the worker, a
+    // chosen one restored.
+    void ChooseBackup(const std::filesystem::path& folder,
+                      const std::vector<bresk::DeviceBackupEntry>& backups, std::uintmax_t bytes);
 
     // Saving to the device and the factory defaults, run on command_.
     void connectSave();
@@ -262,6 +268,7 @@ private:
     bool shown_ = false;
     bool endAfterCommand_ = false;  // the end was asked for while a command ran
     SourceConversion conversion_{this};
+    BackgroundRead backupList_{this};
     // Last, so that a running command ends before the members it uses go.
     CommandThread command_;
 };

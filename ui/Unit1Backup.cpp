@@ -18,6 +18,7 @@ namespace {
 
 constexpr char kRestoreText[] = "Восстановить из резервной копии…";
 constexpr char kRestoreCaption[] = "Восстановление из резервной копии";
+constexpr char kListingPhase[] = "Чтение резервных копий. Ждите....";
 
 }  // namespace
 
@@ -26,18 +27,38 @@ void TForm1::connectBackups() {
 }
 
 void TForm1::RestoreBackupClick() {
-    if (command_.running()) {
+    if (command_.running() || backupList_.running()) {
         return;
     }
     if (!bresk::DeviceRootExists(deviceRoot_)) {
         ShowWarning(bresk::texts::kDeviceNotFound);
         return;
     }
-    const std::filesystem::path folder =
-        bresk::DeviceBackupFolder(services_.backupFolder, deviceRoot_);
+    // Reading the backups checks each one's contents, and the first time
+    // carries those kept in the earlier layout over into the store.
+    ShowWaitPanel(kListingPhase);
+    backupList_.start(
+        [this, root = deviceRoot_]() -> BackgroundRead::Then {
+            const std::filesystem::path folder =
+                bresk::DeviceBackupFolder(services_.backupFolder, root);
+            std::vector<bresk::DeviceBackupEntry> backups =
+                bresk::ListBackups(folder, services_.files);
+            const std::uintmax_t bytes = bresk::BackupFolderBytes(folder);
+            return [this, folder, backups = std::move(backups), bytes] {
+                HideWaitPanel();
+                RunHandler([&] { ChooseBackup(folder, backups, bytes); });
+            };
+        },
+        [this](std::exception_ptr error) {
+            HideWaitPanel();
+            RunHandler([&] { std::rethrow_exception(error); });
+        });
+}
+
+void TForm1::ChooseBackup(const std::filesystem::path& folder,
+                          const std::vector<bresk::DeviceBackupEntry>& backups,
+                          std::uintmax_t bytes) {
     const std::string device = bresk::DeviceOfBackupsText(bresk::PathUtf8(folder.filename()));
-    const std::vector<bresk::DeviceBackupEntry> backups =
-        bresk::ListBackups(folder, services_.files);
     if (backups.empty()) {
         ShowInformation("Резервных копий " + device + " нет (папка " + bresk::PathUtf8(folder) +
                         ").");
@@ -49,8 +70,7 @@ void TForm1::RestoreBackupClick() {
     }
     const std::optional<std::size_t> chosen = services_.itemChooser.chooseItem(
         kRestoreCaption,
-        "Резервные копии " + device + " (на диске " +
-            bresk::SizeText(bresk::BackupFolderBytes(folder)) + "), новые первыми:",
+        "Резервные копии " + device + " (на диске " + bresk::SizeText(bytes) + "), новые первыми:",
         items);
     if (!chosen) {
         return;

@@ -336,7 +336,7 @@ TEST(Startup, AStatusFileReadErrorEndsWithAReport) {
 }
 
 // The operations of the start-up with its factory restore.
-constexpr std::uint64_t kStartupFaultPoints = 185;
+constexpr std::uint64_t kStartupFaultPoints = 189;
 
 TEST(StartupFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
     test::DiskFiles after;

@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devfiles/BackupManifest.h"
@@ -114,10 +115,16 @@ public:
     std::vector<std::uint64_t> running;
 };
 
-// A layer through which one file cannot be read.
+// A layer through which one file cannot be read, and which notes the
+// files made.
 class UnreadableFile : public test::ForwardingFileWriter {
 public:
     fs::path unreadable;
+    std::vector<fs::path> created;
+    std::unique_ptr<WrittenFile> createNew(const fs::path& path, std::error_code& error) override {
+        created.push_back(path);
+        return test::ForwardingFileWriter::createNew(path, error);
+    }
     std::unique_ptr<ReadableFile> openRead(const fs::path& path, std::error_code& error) override {
         if (path == unreadable) {
             error = std::make_error_code(std::errc::io_error);
@@ -251,6 +258,26 @@ TEST_F(BackupStore, AnUnchangedFileIsKeptOnceHoweverManyBackupsNameIt) {
     const std::uintmax_t bytes = BackupFolderBytes(folder());
     std::cout << "20 backups of a 2 MiB image and a settings file take " << bytes << " bytes\n";
     EXPECT_LT(bytes, firmware.size() + 64 * 1024);
+}
+
+// A schedule often plays one file, a bell, at many times: its content is
+// copied once, and one of the same size but other bytes is not taken for it.
+TEST_F(BackupStore, AContentManyDeviceFilesShareIsCopiedOnce) {
+    std::vector<StagedTarget> saved;
+    for (const auto& [name, bytes] : {std::pair{"1.mp3", "bell"}, std::pair{"2.mp3", "bell"},
+                                      std::pair{"3.mp3", "horn"}, std::pair{"4.mp3", "bell"}}) {
+        writeFile(device.path() / "BRS_EVNT" / name, bytes);
+        saved.push_back({DevicePath(root(), std::string("BRS_EVNT\\") + name)});
+    }
+    const fs::path made =
+        MakeBackup(root(), saved, PathUtf8(store.path()), clock, files, {}, processes);
+    const auto copies = std::ranges::count_if(files.created, [&](const fs::path& path) {
+        return path.parent_path() == folder() / kObjectsFolder;
+    });
+    EXPECT_EQ(copies, 2) << "each content copied once";
+    EXPECT_EQ(ContentsIn(folder()),
+              (std::set<std::string>{HexDigest(Sha256Of("bell")), HexDigest(Sha256Of("horn"))}));
+    EXPECT_EQ(ReadBackup(made, true, files).files.size(), 4u);
 }
 
 // Trimming removes with the backups the contents no backup left names,

@@ -188,7 +188,7 @@ public:
 };
 
 // The operations of the factory defaults on the simulated device.
-constexpr std::uint64_t kFactoryDefaultsFaultPoints = 197;
+constexpr std::uint64_t kFactoryDefaultsFaultPoints = 202;
 
 TEST(FactoryDefaultsFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
     test::DiskFiles after;

@@ -224,7 +224,7 @@ TEST(Restore, ThatWritesNothingDoesNotTellTheWindowFilesWereWritten) {
 }
 
 // The operations of the restore of this test's backup.
-constexpr std::uint64_t kRestoreFaultPoints = 146;
+constexpr std::uint64_t kRestoreFaultPoints = 148;
 
 TEST(RestoreFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewWithABackupOfBefore) {
     test::DiskFiles after;

@@ -491,7 +491,7 @@ class SaveRun : public SaveCommandTest {
 
 // The operations of a save of this test's files: a change shows here in
 // review, and in the README.
-constexpr std::uint64_t kSaveFaultPoints = 217;
+constexpr std::uint64_t kSaveFaultPoints = 216;
 
 TEST(SaveFaultPoints, EveryOperationFailingLeavesEachFileOldOrNewAndNoEjection) {
     Files after;

@@ -11,7 +11,10 @@
 #include <QToolButton>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "devfiles/CommandTexts.h"
 #include "devfiles/DeviceBackup.h"
@@ -47,12 +50,18 @@ protected:
         QCoreApplication::processEvents();
         dialogs.shown.clear();
     }
-    // The restore, as its shortcut runs it.
+    // The restore, as its shortcut runs it, until the backups are listed or
+    // a box says why not.
     void restore() {
         for (QAction* action : form->actions()) {
             if (action->text() == "Восстановить из резервной копии…") {
                 EXPECT_EQ(action->shortcut(), QKeySequence("Ctrl+Shift+R"));
+                const std::size_t lists = itemChooser.shown.size();
+                const std::size_t boxes = dialogs.shown.size();
                 action->trigger();
+                EXPECT_TRUE(bresk::test::RunEventsUntil([&] {
+                    return itemChooser.shown.size() > lists || dialogs.shown.size() > boxes;
+                }));
                 return;
             }
         }
@@ -149,6 +158,26 @@ TEST_F(Backups, ADamagedBackupIsListedAsSuchAndNotRestored) {
     EXPECT_NE(dialogs.shown[0].text.find("не может быть восстановлена"), std::string::npos);
     EXPECT_EQ(finished->count() + ends->count(), 0) << "no command ran";
     EXPECT_TRUE(bresk::test::FilesUnder(sim.root("E")) == saved) << "nothing changed";
+}
+
+TEST_F(Backups, TheBackupsAreReadOffTheWindowsThread) {
+    start();
+    saveWithANewMessage();
+    fs::remove(sim.folder() / "ejected.txt");
+    start();
+    std::mutex mutex;
+    std::set<std::thread::id> readers;
+    files.onOperation = [&](std::uint64_t) {
+        const std::lock_guard lock(mutex);
+        readers.insert(std::this_thread::get_id());
+    };
+    itemChooser.next = std::nullopt;
+    restore();
+    files.onOperation = nullptr;
+    ASSERT_EQ(itemChooser.shown.size(), 1u);
+    EXPECT_FALSE(readers.empty());
+    EXPECT_FALSE(readers.contains(std::this_thread::get_id()));
+    EXPECT_TRUE(form->isEnabled());
 }
 
 TEST_F(Backups, ACancelledListOrAnswerNoChangesNothing) {

@@ -1,9 +1,12 @@
 #pragma once
 // Waiting in a window test for a command run on the worker to end.
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QSignalSpy>
 #include <QTimer>
+#include <functional>
 
 #include "ui/Unit1.h"
 
@@ -22,6 +25,20 @@ inline void WaitForCommandEnd(TForm1& form, const QSignalSpy& finished, const QS
     // A guard against a command that never ends, not a time measured.
     QTimer::singleShot(120000, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs the window's events until done() holds, for work the window
+// started on a worker; false when it never does.
+inline bool RunEventsUntil(const std::function<bool()>& done) {
+    QElapsedTimer guard;  // against work that never ends, not a time measured
+    guard.start();
+    while (!done()) {
+        if (guard.elapsed() > 120000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
 }
 
 }  // namespace bresk::test

@@ -199,7 +199,8 @@ TEST_F(SaveCommand, FinishesAnEarlierSaveCutShortAndSaysSoBeforeItsOwn) {
     writeFile(device("~BRS0A02.REC"),
               bresk::CommitRecordText({{{"~BRS0A01.$$$", "BRS_MSG\\msg3.mp3", cut.size(),
                                          bresk::HexDigest(bresk::Sha256Of(cut)), true}},
-                                       false}));
+                                       false,
+                                       {}}));
     form();
     dialogs.answers = {DialogAnswer::Yes};
 
