@@ -377,6 +377,8 @@ TEST_F(BackupStore, TrimmingNeverFollowsALinkToAFolder) {
     EXPECT_EQ(readFile(kit.outside() / unused), "not the store's") << "a group that is a link";
     EXPECT_EQ(files.status(kit.link(), ec), fs::file_type::symlink) << "left alone";
 
+    // Emptied, since a removal that followed the link would remove an empty
+    // folder where it leads.
     fs::remove(kit.outside() / unused);
     kit.moveHolderTo(folder() / "2000-01-01_00-00-00.tmp");
     backUp();
