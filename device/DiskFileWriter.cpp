@@ -349,10 +349,43 @@ std::error_code DiskFileWriter::rename(const std::filesystem::path& from,
     return {};
 }
 
-// A folder, or a link or junction to one, is removed by RemoveDirectoryW,
-// which never enters what a link points to.
+namespace {
+
+// A link or junction is removed through a handle of its own
+// (FILE_FLAG_OPEN_REPARSE_POINT), which Windows opens on the link itself.
+// Wine 8 opens what a link leads to even so, and removes that by the
+// link's name with DeleteFileW and RemoveDirectoryW alike: the handle's
+// attributes tell, and such a link is left.
+std::error_code removeLink(const std::filesystem::path& path) {
+    HandleFile link(
+        CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (link.handle() == INVALID_HANDLE_VALUE) {
+        return lastError();
+    }
+    FILE_ATTRIBUTE_TAG_INFO opened{};
+    if (!GetFileInformationByHandleEx(link.handle(), FileAttributeTagInfo, &opened,
+                                      sizeof opened)) {
+        return lastError();
+    }
+    if (!(opened.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return std::make_error_code(std::errc::operation_not_permitted);
+    }
+    FILE_DISPOSITION_INFO removal{TRUE};
+    if (!SetFileInformationByHandle(link.handle(), FileDispositionInfo, &removal, sizeof removal)) {
+        return lastError();
+    }
+    return link.close() ? std::error_code() : lastError();
+}
+
+}  // namespace
+
 std::error_code DiskFileWriter::remove(const std::filesystem::path& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return removeLink(path);
+    }
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return RemoveDirectoryW(path.c_str()) ? std::error_code() : lastError();
     }

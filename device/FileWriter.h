@@ -71,7 +71,8 @@ public:
     virtual std::error_code rename(const std::filesystem::path& from,
                                    const std::filesystem::path& to) = 0;
     // Removes the file, link (never what it points to) or empty folder at
-    // path.
+    // path; std::errc::operation_not_permitted for a link the system would
+    // remove only by removing what it points to (Wine does).
     virtual std::error_code remove(const std::filesystem::path& path) = 0;
     // Makes the file at path durable with its directory entry: after a
     // rename, a FAT disk has the entry's new start and size only then.

@@ -219,6 +219,17 @@ if [ "$prefix_status" -ne 0 ]; then
 fi
 echo "Wine prefix with faked drives: ready $((SECONDS - built)) s after the build"
 
+# Links to folders for the tests that plant one where the program must not
+# follow it (tests/support/FolderLink.h): a program under Wine cannot make
+# one, and Wine shows a link of the Linux side to a folder as a reparse
+# point. On drive C:, the disk of the tests' temporary folders.
+folder_links=$WINEPREFIX/drive_c/folder-links
+for use in layer store; do
+    mkdir -p "$folder_links/$use/in" "$folder_links/$use/outside"
+    ln -s "$folder_links/$use/outside" "$folder_links/$use/in/ee"
+done
+export BRESK_TEST_FOLDER_LINKS='C:\folder-links'
+
 # --- Test suites ------------------------------------------------------------
 
 failures=0

@@ -26,6 +26,7 @@
 #include "device/Sha256.h"
 #include "tests/support/FakeServices.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/FolderLink.h"
 #include "tests/support/ForwardingFileWriter.h"
 #include "tests/support/TempDir.h"
 
@@ -372,6 +373,46 @@ TEST_F(BackupStore, TrimmingRemovesNothingOutsideTheStore) {
     EXPECT_EQ(list().size(), kKeptBackups) << "a link is no backup";
 }
 #endif
+
+// A link to a folder (a junction on Windows) planted in the store as the
+// device's folder, as a group of contents, or in a backup left unfinished,
+// is never followed: trimming removes nothing where it leads, and the link
+// is left, or removed by itself.
+TEST_F(BackupStore, TrimmingNeverFollowsALinkToAFolder) {
+    test::FolderLinkKit kit("store");
+    if (!kit.missing().empty()) {
+        GTEST_SKIP() << kit.missing();
+    }
+    std::error_code ec;
+    ASSERT_EQ(files.status(kit.link(), ec), fs::file_type::symlink);
+    ASSERT_TRUE(fs::is_empty(kit.outside()));
+
+    writeFile(device.path() / "RTime.TXT", std::string("NUM=") + kit.kLinkName + "\r\n");
+    EXPECT_THROW(MakeBackup(root(), targets(), PathUtf8(kit.holder()), clock, files, {}, processes),
+                 BackupNotSaved)
+        << "the device's folder is a link";
+    EXPECT_TRUE(ListBackups(kit.link(), files, processes).empty());
+    EXPECT_TRUE(fs::is_empty(kit.outside())) << "nothing made where it leads";
+
+    writeFile(device.path() / "RTime.TXT", "NUM=1.2.3\r\n");
+    fs::create_directories(folder());
+    kit.moveHolderTo(folder() / kObjectsFolder);
+    const std::string unused = kit.kLinkName + HexDigest(Sha256Of("unused")).substr(2);
+    writeFile(kit.outside() / unused, "not the store's");
+    backUpAsManyAsKept();
+    ASSERT_EQ(list().size(), kKeptBackups);
+    EXPECT_EQ(readFile(kit.outside() / unused), "not the store's") << "a group that is a link";
+    EXPECT_EQ(files.status(kit.link(), ec), fs::file_type::symlink) << "left alone";
+
+    // Emptied, since a removal that followed the link would remove an empty
+    // folder where it leads.
+    fs::remove(kit.outside() / unused);
+    kit.moveHolderTo(folder() / "2000-01-01_00-00-00.tmp");
+    backUp();
+    EXPECT_TRUE(fs::is_directory(kit.outside())) << "a link in an unfinished backup";
+    const fs::file_type left = files.status(kit.link(), ec);
+    EXPECT_TRUE(left == fs::file_type::symlink || left == fs::file_type::not_found);
+}
 
 // Backups kept as folders of their files, with a manifest (or, the first
 // time, without one) become manifests of contents; one that cannot is left

@@ -8,9 +8,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "device/DevicePath.h"
 #include "device/DiskFileWriter.h"
+#include "tests/support/FolderLink.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -44,6 +46,27 @@ TEST(DiskFileWriter, ListsLooksUpAndMakesFolders) {
 
     EXPECT_FALSE(writer.openRead(disk.path() / "missing.mp3", ec));
     EXPECT_EQ(ec, std::errc::no_such_file_or_directory);
+}
+
+// A link to a folder (a junction on Windows) is told by its own attributes
+// and removed by itself, or not at all where the system would remove the
+// folder it leads to instead (Wine 8 does).
+TEST(DiskFileWriter, RemovesALinkToAFolderNeverTheFolder) {
+    test::FolderLinkKit kit("layer");
+    if (!kit.missing().empty()) {
+        GTEST_SKIP() << kit.missing();
+    }
+    DiskFileWriter writer;
+    std::error_code ec;
+    ASSERT_EQ(writer.status(kit.link(), ec), fs::file_type::symlink);
+    const std::vector<FolderEntry> entries = writer.list(kit.holder(), ec);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].type, fs::file_type::symlink);
+    const std::error_code removed = writer.remove(kit.link());
+    EXPECT_TRUE(fs::is_directory(kit.outside())) << "the folder it leads to stays";
+    EXPECT_EQ(writer.status(kit.link(), ec),
+              removed ? fs::file_type::symlink : fs::file_type::not_found)
+        << removed.message();
 }
 
 #ifndef _WIN32
