@@ -558,14 +558,16 @@ std::vector<std::string> BackupFiles(const BackupManifest& manifest) {
     return files;
 }
 
-std::uintmax_t BackupFolderBytes(const fs::path& deviceFolder) {
+std::uintmax_t BackupFolderBytes(const fs::path& folder, FileWriter& files) {
     std::uintmax_t bytes = 0;
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(deviceFolder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code sizeError;
-        if (it->symlink_status(sizeError).type() == fs::file_type::regular) {
-            const std::uintmax_t size = it->file_size(sizeError);
+    for (const FolderEntry& entry : files.list(folder, ec)) {
+        const fs::path path = folder / Utf8Path(entry.name);
+        if (entry.type == fs::file_type::directory) {
+            bytes += BackupFolderBytes(path, files);
+        } else if (entry.type == fs::file_type::regular) {
+            std::error_code sizeError;
+            const std::uintmax_t size = fs::file_size(path, sizeError);
             bytes += sizeError ? 0 : size;
         }
     }

@@ -116,7 +116,7 @@ std::vector<DeviceBackupEntry> ListBackups(const std::filesystem::path& deviceFo
 
 // The bytes the files in a device's backup folder take, links not
 // followed; 0 when it is missing.
-std::uintmax_t BackupFolderBytes(const std::filesystem::path& deviceFolder);
+std::uintmax_t BackupFolderBytes(const std::filesystem::path& deviceFolder, FileWriter& files);
 
 // A size for the backup list: "512 байт", "12 КБ", "3,4 МБ".
 std::string SizeText(std::uintmax_t bytes);

@@ -43,7 +43,7 @@ void TForm1::RestoreBackupClick() {
                 bresk::DeviceBackupFolder(services_.backupFolder, root);
             std::vector<bresk::DeviceBackupEntry> backups =
                 bresk::ListBackups(folder, services_.files);
-            const std::uintmax_t bytes = bresk::BackupFolderBytes(folder);
+            const std::uintmax_t bytes = bresk::BackupFolderBytes(folder, services_.files);
             return [this, folder, backups = std::move(backups), bytes] {
                 HideWaitPanel();
                 RunHandler([&] { ChooseBackup(folder, backups, bytes); });

@@ -256,7 +256,7 @@ TEST_F(BackupStore, AnUnchangedFileIsKeptOnceHoweverManyBackupsNameIt) {
     }
     ASSERT_EQ(list().size(), kKeptBackups);
     EXPECT_EQ(ContentsIn(folder()).size(), kKeptBackups + 1) << "one image, 20 settings files";
-    const std::uintmax_t bytes = BackupFolderBytes(folder());
+    const std::uintmax_t bytes = BackupFolderBytes(folder(), files);
     std::cout << "20 backups of a 2 MiB image and a settings file take " << bytes << " bytes\n";
     EXPECT_LT(bytes, firmware.size() + 64 * 1024);
 }
@@ -403,6 +403,11 @@ TEST_F(BackupStore, TrimmingNeverFollowsALinkToAFolder) {
     ASSERT_EQ(list().size(), kKeptBackups);
     EXPECT_EQ(readFile(kit.outside() / unused), "not the store's") << "a group that is a link";
     EXPECT_EQ(files.status(kit.link(), ec), fs::file_type::symlink) << "left alone";
+    const std::string large(1 << 20, 'x');
+    writeFile(kit.outside() / "large", large);
+    EXPECT_LT(BackupFolderBytes(folder(), files), large.size())
+        << "the store's size leaves out what a link leads to";
+    fs::remove(kit.outside() / "large");
 
     // Emptied, since a removal that followed the link would remove an empty
     // folder where it leads.
@@ -591,10 +596,10 @@ TEST(SizeText, SaysBytesKilobytesOrMegabytes) {
 
 TEST_F(BackupStore, FolderBytesCountTheFilesOnce) {
     const fs::path made = backUp();
-    EXPECT_EQ(BackupFolderBytes(folder()),
+    EXPECT_EQ(BackupFolderBytes(folder(), files),
               fs::file_size(made) + fs::file_size(folder() / kManifestsMark) +
                   std::string("settings").size() + std::string("message").size());
-    EXPECT_EQ(BackupFolderBytes(store.path() / "none"), 0u);
+    EXPECT_EQ(BackupFolderBytes(store.path() / "none", files), 0u);
 }
 
 TEST(BackupManifest, ReadsBackWhatItWroteAndRefusesAnythingElse) {

@@ -102,7 +102,7 @@ TEST_F(Backups, ASaveIsUndoneByRestoringItsBackup) {
     itemChooser.next = 0;
     dialogs.answers = {DialogAnswer::Yes};
     const std::string stored =
-        bresk::SizeText(bresk::BackupFolderBytes(backups.path() / "576D48396220"));
+        bresk::SizeText(bresk::BackupFolderBytes(backups.path() / "576D48396220", files));
     restore();
     waitForTheEnd();
 
