@@ -173,17 +173,18 @@ constexpr std::uintmax_t kReadWholeBytes = 16 << 20;
 ManifestFile BackupObjects::put(const fs::path& source) {
     std::error_code ec;
     if (fs::file_size(source, ec) <= kReadWholeBytes && !ec) {
-        const std::optional<std::string> bytes = ReadSmallFile(source, kReadWholeBytes, files_);
-        if (!bytes) {
+        // Into one buffer for all files, so that it is allocated once.
+        whole_.clear();
+        if (!readThrough(source, files_, [&](std::string_view block) { whole_.append(block); })) {
             throw UnreadableSource{};
         }
         ManifestFile sum;
-        sum.size = bytes->size();
-        sum.sha256 = HexDigest(Sha256Of(*bytes));
+        sum.size = whole_.size();
+        sum.sha256 = HexDigest(Sha256Of(whole_));
         if (!kept(sum)) {
             const fs::path unfinished = unfinishedName();
             writeUnfinished(unfinished, [&](WrittenFile& file, bool& written) {
-                written = file.append(*bytes);
+                written = file.append(whole_);
                 return true;
             });
             unsettled_.emplace(sum.sha256, Unsettled{unfinished, sum.size});

@@ -129,7 +129,8 @@ private:
         std::uint64_t size = 0;
     };
     std::map<std::string, Unsettled> unsettled_;
-    int made_ = 0;  // files copied, for their unfinished names
+    int made_ = 0;       // files copied, for their unfinished names
+    std::string whole_;  // the file put last, when read whole
 };
 
 }  // namespace bresk
