@@ -16,7 +16,7 @@
 # entries it needs, made from the machine's own deb entries): the original
 # source with Debian's patches, of the version the Linux build links where
 # its development package is installed, cross-built with the posix-thread
-# mingw-w64 compilers and stripped, in about 7 minutes of two busy cores. Unpacked and built
+# mingw-w64 compilers and stripped, in 6 to 7 minutes of two busy cores. Unpacked and built
 # folders are kept in BRESK_CACHE_DIR (default ~/.cache/bresk), beside the
 # Qt kit, and used again next time. BRESK_JOBS sets the build jobs (2).
 set -euo pipefail
@@ -108,7 +108,7 @@ build_lame() {
     dir=$(unpacked lame libmp3lame-dev)
     # The export list names lame_init_old, which 3.100 no longer defines: mingw's ld refuses it.
     sed -i '/^lame_init_old$/d' "$dir/include/libmp3lame.sym"
-    # The decoder stays: the same list exports lame_decode*.
+    # No --disable-decoder: the same list exports lame_decode*.
     configured "$dir" --disable-frontend
     licence lame "$dir/COPYING"
 }
