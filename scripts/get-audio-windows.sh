@@ -16,9 +16,10 @@
 # entries it needs, made from the machine's own deb entries): the original
 # source with Debian's patches, of the version the Linux build links where
 # its development package is installed, cross-built with the posix-thread
-# mingw-w64 compilers and stripped, in 6 to 7 minutes of two busy cores. Unpacked and built
-# folders are kept in BRESK_CACHE_DIR (default ~/.cache/bresk), beside the
-# Qt kit, and used again next time. BRESK_JOBS sets the build jobs (2).
+# mingw-w64 compilers and stripped, in 6 to 7 minutes of two busy cores.
+# Unpacked and built folders are kept in BRESK_CACHE_DIR (default
+# ~/.cache/bresk), beside the Qt kit, and used again next time.
+# BRESK_JOBS sets the build jobs (2).
 set -euo pipefail
 shopt -s inherit_errexit  # a failed step inside $(...) stops the script too
 
