@@ -190,7 +190,10 @@ TEST_P(ConversionOfTheOtherBuild, GivesTheSameFile) {
     }
     const bresk::AudioFacts facts = bresk::MpegInspector().inspect(target);
     EXPECT_EQ(bresk::JudgeAudio(facts).playability, bresk::Playability::Factory);
-    EXPECT_EQ(facts, bresk::MpegInspector().inspect(theirs)) << "the same format and length";
+    const bresk::AudioFacts theirFacts = bresk::MpegInspector().inspect(theirs);
+    EXPECT_EQ(facts, theirFacts) << "the same format and length: " << facts.frames << " frames and "
+                                 << facts.bytes << " bytes here, " << theirFacts.frames << " and "
+                                 << theirFacts.bytes << " there";
     const auto mine = decoded(target);
     const auto other = decoded(theirs);
     EXPECT_NEAR(bresk::MeasureIntegrated(mine.samples, mine.rate),
