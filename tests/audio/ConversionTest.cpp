@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Recordings, Conversion, ::testing::ValuesIn(kSources),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The same sources give the same file here as in the build that kept them
-// (the same libraries' versions with Debian's patches, the same compiler):
+// (the same libraries' versions, the same compiler):
 // byte for byte at the encoder's rate. Resampled, the same format, length
 // and loudness only: soxr designs its filter with the C library's sin, cos
 // and exp, whose last bits differ between glibc's and mingw-w64's.
