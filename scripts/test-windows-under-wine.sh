@@ -2,7 +2,8 @@
 # The Windows build, tested under Wine. Cross-builds with mingw-w64 (posix
 # threads) a GoogleTest from Debian's sources, the core's test suites and
 # the service tool bresk5-devtool.exe; runs every suite in a throwaway Wine
-# prefix; then checks the Windows system layer through the tool against
+# prefix, audio_tests converting again the recordings the Linux build's
+# audio_tests converted, to the same files; then checks the Windows system layer through the tool against
 # drives and device entries faked in that prefix: drive letters and types,
 # labels, free space, the portable-device and disk-drive entries, the
 # device search, the factory restore byte for byte and a restore onto a
@@ -14,13 +15,14 @@
 # xdotool, a save over a file another program holds), each step's screen
 # saved in BUILD_DIR/screenshots, and the silent uninstall.
 #
-#   scripts/test-windows-under-wine.sh [BUILD_DIR [PROGRAM_BUILD_DIR]]
+#   scripts/test-windows-under-wine.sh [BUILD_DIR [PROGRAM_BUILD_DIR [LINUX_BUILD_DIR]]]
 #
 # BUILD_DIR defaults to build-wine-tests in the source tree; GoogleTest is
 # built once into BUILD_DIR/googletest. PROGRAM_BUILD_DIR (build-windows)
-# holds the installer of scripts/build-windows-program.sh. Qt for Windows
-# comes from scripts/get-qt-windows.sh, libmpg123 for Windows from
-# scripts/get-audio-windows.sh. BRESK_JOBS sets the build jobs (2).
+# holds the installer of scripts/build-windows-program.sh, LINUX_BUILD_DIR
+# (build) the Linux audio_tests; without it the comparison is skipped with
+# the reason. Qt for Windows comes from scripts/get-qt-windows.sh, the
+# audio libraries for Windows from scripts/get-audio-windows.sh. BRESK_JOBS sets the build jobs (2).
 # Exact free space and the full disk need small tmpfs mounts, so root; as
 # another user those checks are skipped with the reason.
 set -euo pipefail
@@ -30,6 +32,7 @@ build_dir=${1:-$source_dir/build-wine-tests}
 mkdir -p "$build_dir"
 build_dir=$(cd "$build_dir" && pwd)
 program_dir=${2:-$source_dir/build-windows}
+linux_dir=${3:-$source_dir/build}
 jobs=${BRESK_JOBS:-2}
 started=$SECONDS
 
@@ -235,8 +238,8 @@ export BRESK_TEST_FOLDER_LINKS='C:\folder-links'
 failures=0
 
 # The window's suites load Qt's libraries and plugins from the kit, the
-# compiler's run-time beside them and libmpg123 from its folder, and draw
-# offscreen.
+# compiler's run-time beside them and the audio libraries from their
+# folder, and draw offscreen.
 runtime_dir() {  # runtime_dir DLL: the folder of the compiler's copy, Windows form
     winepath -w "$(dirname "$(readlink -f "$(x86_64-w64-mingw32-g++-posix -print-file-name="$1")")")"
 }
@@ -250,6 +253,23 @@ suite_plugins=$(winepath -w "$BRESK_QT_WINDOWS_KIT/plugins")
 logged /usr/bin/python3 "$source_dir/scripts/make-test-fonts.py" "$build_dir/fonts"
 suite_fonts=$(winepath -w "$build_dir/fonts")
 
+# The conversion table's recordings and their conversions by the Linux
+# build, which the Windows audio_tests converts again and compares
+# (ConversionOfTheOtherBuild): a second or so.
+conversions=$build_dir/conversions-linux
+compared_conversions=
+rm -rf "$conversions"
+if [ ! -x "$linux_dir/tests/audio/audio_tests" ]; then
+    echo "No Linux audio_tests in $linux_dir: the conversions are not compared with Linux's"
+elif BRESK_KEEP_CONVERSIONS=$conversions "$linux_dir/tests/audio/audio_tests" \
+    --gtest_filter='Recordings/Conversion.*' >"$conversions.log" 2>&1; then
+    compared_conversions=$(winepath -w "$conversions")
+else
+    tail -n 30 "$conversions.log"
+    echo "The Linux audio_tests failed to convert the recordings: see $conversions.log"
+    failures=$((failures + 1))
+fi
+
 run_suite() {  # run_suite EXE [SCREENS]: its whole output into EXE.wine.log, without CRs
     local log=$1.wine.log platform=offscreen screens
     if [ -n "${2:-}" ]; then
@@ -262,7 +282,8 @@ run_suite() {  # run_suite EXE [SCREENS]: its whole output into EXE.wine.log, wi
     # Wine hands no QT_* variable of Linux to a Windows program; WINEQT_* it
     # hands over as QT_*, as it does WINEPATH as PATH.
     if WINEPATH=$suite_path WINEQT_PLUGIN_PATH=$suite_plugins WINEQT_QPA_PLATFORM=$platform \
-        WINEQT_QPA_FONTDIR=$suite_fonts wine "$1" 2>&1 | tr -d '\r' >"$log"; then
+        WINEQT_QPA_FONTDIR=$suite_fonts BRESK_COMPARE_CONVERSIONS=$compared_conversions \
+        wine "$1" 2>&1 | tr -d '\r' >"$log"; then
         echo ok >"$log.status"
     else
         echo failed >"$log.status"

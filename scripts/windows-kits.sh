@@ -75,16 +75,17 @@ add_source_entries() {
 
 # fetch_source PACKAGE[=VERSION] FOLDER NAME: fetches the source package
 # into FOLDER and prints the path of its file NAME (a pattern: the original
-# tarball). apt checks the files against the signed package lists, so a
-# mirror that lacks the upstream signature (.asc) stops nothing needed.
+# tarball, never its signature). apt checks the files against the signed
+# package lists, so a mirror that lacks the upstream signature (.asc) stops
+# nothing needed.
 fetch_source() {
     local found
     (cd "$2" && apt-get source --download-only "$1" >&2) || true
-    found=$(find "$2" -maxdepth 1 -name "$3" | head -n 1)
+    found=$(find "$2" -maxdepth 1 -name "$3" ! -name '*.asc' | head -n 1)
     if [ -z "$found" ]; then
         add_source_entries
         (cd "$2" && apt-get source --download-only "$1" >&2) || true
-        found=$(find "$2" -maxdepth 1 -name "$3" | head -n 1)
+        found=$(find "$2" -maxdepth 1 -name "$3" ! -name '*.asc' | head -n 1)
     fi
     [ -n "$found" ] || die "$3 of the source package $1 was not fetched"
     echo "$found"

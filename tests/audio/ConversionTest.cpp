@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,8 +20,10 @@
 #include "audio/AudioVerdict.h"
 #include "audio/Conversion.h"
 #include "audio/Loudness.h"
+#include "audio/Mp3Encoder.h"
 #include "audio/MpegInspector.h"
 #include "tests/support/AudioFixtures.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/Recordings.h"
 #include "tests/support/TempDir.h"
 
@@ -87,6 +91,28 @@ void PrintTo(const Source& source, std::ostream* out) {
     *out << source.name;
 }
 
+// The Windows build's conversions are compared under Wine with the Linux
+// build's (scripts/test-windows-under-wine.sh): the Linux suite keeps each
+// source and its result in the folder BRESK_KEEP_CONVERSIONS names, the
+// Windows suite converts the same sources where BRESK_COMPARE_CONVERSIONS
+// names that folder.
+std::optional<fs::path> folderNamedBy(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value ? std::optional<fs::path>(value) : std::nullopt;
+}
+
+fs::path keptResult(const fs::path& folder, const Source& source) {
+    return folder / (std::string(source.name) + ".mp3");
+}
+
+void keepForTheOtherBuild(const Source& source, const fs::path& file, const fs::path& result) {
+    if (const auto folder = folderNamedBy("BRESK_KEEP_CONVERSIONS")) {
+        fs::create_directories(*folder);
+        fs::copy_file(file, *folder / source.file, fs::copy_options::overwrite_existing);
+        fs::copy_file(result, keptResult(*folder, source), fs::copy_options::overwrite_existing);
+    }
+}
+
 const int kWav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 
 const Source kSources[] = {
@@ -126,9 +152,55 @@ TEST_P(Conversion, GivesAFactoryMessageAsLoudAndAsLong) {
     EXPECT_TRUE(std::is_sorted(progress.fractions.begin(), progress.fractions.end()));
     EXPECT_EQ(progress.fractions.back(), 1.0);
     EXPECT_EQ(filesIn(folder.path()).size(), 2U) << "the source and its converted file only";
+    keepForTheOtherBuild(GetParam(), source, target);
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, Conversion, ::testing::ValuesIn(kSources),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same sources give the same file here as in the build that kept them
+// (the same libraries' versions, the same compiler):
+// byte for byte at the encoder's rate. Resampled, the same format, length
+// and loudness only: soxr designs its filter with the C library's sin, cos
+// and exp, whose last bits differ between glibc's and mingw-w64's.
+class ConversionOfTheOtherBuild : public ::testing::TestWithParam<Source> {};
+
+TEST_P(ConversionOfTheOtherBuild, GivesTheSameFile) {
+    const auto kept = folderNamedBy("BRESK_COMPARE_CONVERSIONS");
+    if (!kept) {
+        GTEST_SKIP() << "BRESK_COMPARE_CONVERSIONS names no folder of another build's conversions";
+    }
+    bresk::test::TempDir folder;
+    const fs::path source = *kept / GetParam().file;
+    const fs::path target = folder.path() / "converted.mp3";
+    const fs::path theirs = keptResult(*kept, GetParam());
+    NoProgress progress;
+    const CancelAt never(progress, 2);
+
+    ASSERT_TRUE(bresk::ConvertForDevice(source, target, progress, never).converted);
+
+    if (decoded(source).rate == bresk::kEncodedRate) {
+        const std::string here = bresk::test::readFile(target);
+        const std::string there = bresk::test::readFile(theirs);
+        const auto differs = std::mismatch(here.begin(), here.end(), there.begin(), there.end());
+        EXPECT_TRUE(here == there)
+            << here.size() << " bytes here, " << there.size()
+            << " there; the first difference at byte " << differs.first - here.begin();
+        return;
+    }
+    const bresk::AudioFacts facts = bresk::MpegInspector().inspect(target);
+    EXPECT_EQ(bresk::JudgeAudio(facts).playability, bresk::Playability::Factory);
+    const bresk::AudioFacts theirFacts = bresk::MpegInspector().inspect(theirs);
+    EXPECT_EQ(facts, theirFacts) << "the same format and length: " << facts.frames << " frames and "
+                                 << facts.bytes << " bytes here, " << theirFacts.frames << " and "
+                                 << theirFacts.bytes << " there";
+    const auto mine = decoded(target);
+    const auto other = decoded(theirs);
+    EXPECT_NEAR(bresk::MeasureIntegrated(mine.samples, mine.rate),
+                bresk::MeasureIntegrated(other.samples, other.rate), 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, ConversionOfTheOtherBuild, ::testing::ValuesIn(kSources),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct Refusal {
