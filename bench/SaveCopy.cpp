@@ -1,18 +1,23 @@
 // One save to a simulated device folder, for measuring its copies against
 // cp (scripts/bench-save.sh):
 //
-//   bresk_save_copy SOURCES DEVICE READBACK FLUSH   prints "<ms> <bytes copied>"
+//   bresk_save_copy SOURCES DEVICE READBACK FLUSH [BACKUP]
 //
+// prints "<ms> <bytes copied>".
 // SOURCES holds sched1.mp3 to sched50.mp3, msg.mp3, msg2.mp3, msg3.mp3 and
 // PUO.bin; DEVICE is a folder that becomes the device root; READBACK is 1 to
 // compare each copy with its source, 0 not to. FLUSH 0 leaves the copies in
 // the system's cache as cp does (a yardstick of the copying alone; the
-// program always flushes). No pauses are made.
+// program always flushes). BACKUP 0 saves without backing up the files
+// replaced, as when a backup cannot be made and the user lets the save go
+// on: beside a save with its backup it shows what the backup adds. No
+// pauses are made.
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -36,8 +41,9 @@ public:
     void phase(const std::string&) override {}
     void progress(const bresk::CopyProgress& progress) override { total = progress.bytesTotal; }
     void filesWritten() override {}
-    bool writeWithoutBackup(const std::string&) override { return false; }
+    bool writeWithoutBackup(const std::string&) override { return withoutBackup; }
     std::uint64_t total = 0;
+    bool withoutBackup = false;
 };
 
 // Files left in the system's cache, as cp leaves them: neither the files
@@ -105,8 +111,8 @@ bresk::SaveRequest request(const std::string& sources, const std::string& root) 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 5) {
-        std::fputs("bresk_save_copy SOURCES DEVICE READBACK FLUSH\n", stderr);
+    if (argc != 5 && argc != 6) {
+        std::fputs("bresk_save_copy SOURCES DEVICE READBACK FLUSH [BACKUP]\n", stderr);
         return 2;
     }
     const std::string root = bresk::PathUtf8(fs::absolute(argv[2])) + "/";
@@ -122,14 +128,20 @@ int main(int argc, char* argv[]) {
     const bool readBack = std::string(argv[3]) == "1";
     // A save backs up the device files it replaces (here beside the device
     // folder): a save over files already there includes that in its time.
-    const std::string backups =
-        bresk::PathUtf8((fs::absolute(argv[2]) / "..").lexically_normal() / "backups");
+    const fs::path beside = (fs::absolute(argv[2]) / "..").lexically_normal();
+    fs::path backups = beside / "backups";
+    if (argc == 6 && std::string(argv[5]) == "0") {
+        // A file where the store's folder would be: no backup can be made.
+        std::ofstream(beside / "no-backups");
+        backups = beside / "no-backups" / "backups";
+        observer.withoutBackup = true;
+    }
 
     const auto start = std::chrono::steady_clock::now();
     const bresk::CommandResult result = bresk::RunSave(
         save, [] { return std::string("UsrMsg=1;\r\n"); },
         {pause, clock, std::string(argv[4]) == "1" ? static_cast<bresk::FileWriter&>(disk) : cached,
-         backups},
+         bresk::PathUtf8(backups)},
         observer, {readBack});
     const std::chrono::duration<double, std::milli> elapsed =
         std::chrono::steady_clock::now() - start;

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "device/BackgroundSha256.h"
 #include "device/DevicePath.h"
 #include "device/IoErrorText.h"
 #include "device/SealedText.h"
@@ -19,6 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUnfinishedEnd = ".tmp";
+
+// A file that could not be read whole: a backup leaves it out.
+struct UnreadableSource {};
 
 BackupNotSaved notSaved(const fs::path& path, std::error_code ec) {
     // A failure that came without its cause still reads as one.
@@ -170,30 +174,93 @@ BackupObjects::~BackupObjects() {
 // plays one file, a bell, at many times) is neither read again nor written.
 constexpr std::uintmax_t kReadWholeBytes = 16 << 20;
 
-ManifestFile BackupObjects::put(const fs::path& source) {
-    std::error_code ec;
-    if (fs::file_size(source, ec) <= kReadWholeBytes && !ec) {
-        // Into one buffer for all files, so that it is allocated once.
-        whole_.clear();
-        if (!readThrough(source, files_, [&](std::string_view block) { whole_.append(block); })) {
-            throw UnreadableSource{};
+// Once the device files are in the system's cache, reading and summing
+// them is most of a backup's time: each file read whole is summed on a
+// thread of its own while the next one is read.
+std::vector<std::optional<ManifestFile>> BackupObjects::putEach(
+    const std::vector<fs::path>& sources) {
+    std::vector<std::optional<ManifestFile>> sums(sources.size());
+    BackgroundSha256 hash;
+    const Whole* summed = nullptr;  // the file read whole last, being summed
+    std::size_t summedSource = 0;
+    const auto keepSummed = [&] {
+        if (summed) {
+            sums[summedSource] = keepWhole(*summed, hash.finish());
+            summed = nullptr;
         }
-        ManifestFile sum;
-        sum.size = whole_.size();
-        sum.sha256 = HexDigest(Sha256Of(whole_));
-        if (!kept(sum)) {
-            const fs::path unfinished = unfinishedName();
-            writeUnfinished(unfinished, [&](WrittenFile& file, bool& written) {
-                written = file.append(whole_);
-                return true;
-            });
-            unsettled_.emplace(sum.sha256, Unsettled{unfinished, sum.size});
+    };
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (!fitsWhole(sources[i])) {
+            sums[i] = putStreamed(sources[i]);
+            continue;
         }
-        return sum;
+        Whole& whole = summed == &whole_[0] ? whole_[1] : whole_[0];
+        const bool read = readWhole(sources[i], whole);
+        keepSummed();
+        if (read) {
+            hash.update(whole.bytes());
+            summed = &whole;
+            summedSource = i;
+        }
     }
-    // A larger one is summed while copied, so that it is still read once.
+    keepSummed();
+    return sums;
+}
+
+bool BackupObjects::fitsWhole(const fs::path& source) const {
+    std::error_code ec;
+    return fs::file_size(source, ec) <= kReadWholeBytes && !ec;
+}
+
+// Straight into a buffer that only ever grows, so that its bytes are
+// neither copied nor cleared again.
+bool BackupObjects::readWhole(const fs::path& source, Whole& whole) {
+    std::error_code ec;
+    const std::unique_ptr<ReadableFile> in = files_.openRead(source, ec);
+    if (!in) {
+        return false;
+    }
+    whole.size = 0;
+    for (;;) {
+        if (whole.buffer.size() < whole.size + kCopyBlockBytes) {
+            whole.buffer.resize(whole.size + kCopyBlockBytes);
+        }
+        const std::optional<std::size_t> got =
+            in->read(whole.buffer.data() + whole.size, kCopyBlockBytes);
+        if (!got) {
+            return false;
+        }
+        if (*got == 0) {
+            return true;
+        }
+        whole.size += *got;
+    }
+}
+
+ManifestFile BackupObjects::keepWhole(const Whole& whole, const Sha256Digest& digest) {
+    ManifestFile sum;
+    sum.size = whole.size;
+    sum.sha256 = HexDigest(digest);
+    if (!kept(sum)) {
+        const fs::path unfinished = unfinishedName();
+        writeUnfinished(unfinished, [&](WrittenFile& file, bool& written) {
+            written = file.append(whole.bytes());
+            return true;
+        });
+        unsettled_.emplace(sum.sha256, Unsettled{unfinished, sum.size});
+    }
+    return sum;
+}
+
+// Summed while copied, so that it is still read once.
+std::optional<ManifestFile> BackupObjects::putStreamed(const fs::path& source) {
     const fs::path unfinished = unfinishedName();
-    const ManifestFile copied = copy(source, unfinished);
+    ManifestFile copied;
+    try {
+        copied = copy(source, unfinished);
+    } catch (const UnreadableSource&) {
+        return std::nullopt;
+    }
     if (kept(copied)) {
         files_.remove(unfinished);
     } else {

@@ -7,6 +7,7 @@
 // change goes through the file layer; a link found in the store is never
 // followed.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -16,12 +17,14 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "devfiles/BackupManifest.h"
 #include "device/DeviceIoError.h"
 #include "device/FileWriter.h"
 #include "device/Processes.h"
+#include "device/Sha256.h"
 
 namespace bresk {
 
@@ -41,9 +44,6 @@ public:
     explicit BackupNotSaved(const std::string& reason);
     std::string reason;
 };
-
-// A device file that could not be read whole: a backup leaves it out.
-struct UnreadableSource {};
 
 // The name of a file being written by the process pid: name.<pid>.tmp.
 std::string UnfinishedName(const std::string& name, std::uint64_t pid);
@@ -87,12 +87,13 @@ public:
     BackupObjects(const BackupObjects&) = delete;
     BackupObjects& operator=(const BackupObjects&) = delete;
 
-    // Keeps the bytes of source, read once: passed over when the content is
-    // already held (or put) with the same size, else written under a name
-    // carrying this process's id, to be settled. Returns their size and
-    // SHA-256 (path empty). Throws UnreadableSource when source cannot be
-    // read, BackupNotSaved when the store cannot be written.
-    ManifestFile put(const std::filesystem::path& source);
+    // Keeps the bytes of each source, each read once: passed over when the
+    // content is already held (or put) with the same size, else written
+    // under a name carrying this process's id, to be settled. Returns each
+    // one's size and SHA-256 (path empty), nullopt for one that cannot be
+    // read. Throws BackupNotSaved when the store cannot be written.
+    std::vector<std::optional<ManifestFile>> putEach(
+        const std::vector<std::filesystem::path>& sources);
 
     // Flushes the contents put since the last settle, all at once (one
     // flush of the disk where the system can), and renames each to its own
@@ -109,13 +110,29 @@ public:
     void removeUnreferenced(const std::set<std::string>& referenced);
 
 private:
+    // A device file read whole, into a buffer kept for the next one.
+    struct Whole {
+        std::vector<char> buffer;
+        std::size_t size = 0;
+        std::string_view bytes() const { return {buffer.data(), size}; }
+    };
+
     void makeGroupFolder(const std::filesystem::path& group);
+    // Whether source is small enough to be read whole.
+    bool fitsWhole(const std::filesystem::path& source) const;
+    // Reads source into whole; false when it cannot be read.
+    bool readWhole(const std::filesystem::path& source, Whole& whole);
+    // Keeps the content of whole, of the SHA-256 digest, unless held.
+    ManifestFile keepWhole(const Whole& whole, const Sha256Digest& digest);
+    // Keeps a file too large to be read whole: summed while copied.
+    std::optional<ManifestFile> putStreamed(const std::filesystem::path& source);
     // Whether the content is held or put already.
     bool kept(const ManifestFile& sum) const;
     // A new name carrying this process's id for a content being put.
     std::filesystem::path unfinishedName();
     // Writes at unfinished what fill appends to the file; fill returns
-    // false when its source cannot be read. Throws as put does.
+    // false when its source cannot be read, and then nothing is left.
+    // Throws BackupNotSaved when the store cannot be written.
     void writeUnfinished(const std::filesystem::path& unfinished,
                          const std::function<bool(WrittenFile& file, bool& written)>& fill);
     ManifestFile copy(const std::filesystem::path& source, const std::filesystem::path& unfinished);
@@ -129,8 +146,9 @@ private:
         std::uint64_t size = 0;
     };
     std::map<std::string, Unsettled> unsettled_;
-    int made_ = 0;       // files copied, for their unfinished names
-    std::string whole_;  // the file put last, when read whole
+    int made_ = 0;  // files copied, for their unfinished names
+    // One file read whole is summed while the next is read into the other.
+    std::array<Whole, 2> whole_;
 };
 
 }  // namespace bresk

@@ -333,9 +333,18 @@ void carryOver(const fs::path& folder, const fs::path& manifestPath,
     }
     checkFolder(folder, *manifest, files);
     ManifestWriter writer(manifestPath, files, processes);
+    std::vector<fs::path> sources;
     for (const ManifestFile& file : manifest->files) {
-        if (objects.put(fileIn(folder, file.path)).sha256 != file.sha256) {
-            throw BackupError("содержимое файла " + file.path + " не совпадает с описью");
+        sources.push_back(fileIn(folder, file.path));
+    }
+    const std::vector<std::optional<ManifestFile>> sums = objects.putEach(sources);
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        const std::string& path = manifest->files[i].path;
+        if (!sums[i]) {
+            throw BackupError("файл " + path + " не читается");
+        }
+        if (sums[i]->sha256 != manifest->files[i].sha256) {
+            throw BackupError("содержимое файла " + path + " не совпадает с описью");
         }
     }
     objects.settle();
@@ -373,8 +382,6 @@ std::map<fs::path, std::string> carryOverFolders(const fs::path& deviceFolder, F
             carryOver(folder, manifestPath, manifest, files, objects, processes);
         } catch (const BackupError& error) {
             failures[folder] = error.what();
-        } catch (const UnreadableSource&) {
-            failures[folder] = "файлы не читаются";
         } catch (const DeviceIoError& error) {
             failures[folder] = error.what();
         }
@@ -452,12 +459,17 @@ fs::path MakeBackup(const std::string& deviceRoot, const std::vector<StagedTarge
     BackupManifest manifest;
     manifest.sequence = scan.backups.empty() ? 1 : scan.backups.front().entry.sequence + 1;
     std::string unread;
+    std::vector<fs::path> sources;
     for (const auto& [source, devicePath] : plan.kept) {
-        try {
-            ManifestFile file = objects.put(source);
-            file.path = devicePath;
-            manifest.files.push_back(std::move(file));
-        } catch (const UnreadableSource&) {
+        sources.push_back(source);
+    }
+    const std::vector<std::optional<ManifestFile>> sums = objects.putEach(sources);
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        const std::string& devicePath = plan.kept[i].second;
+        if (sums[i]) {
+            manifest.files.push_back(*sums[i]);
+            manifest.files.back().path = devicePath;
+        } else {
             unread += (unread.empty() ? "" : ", ") + devicePath;
         }
     }

@@ -23,7 +23,8 @@ public:
     // Hands block over once the block before it is hashed; the caller
     // keeps block's bytes as they are until its next call.
     void update(std::string_view block);
-    // The digest of every block, once the last is hashed.
+    // The digest of every block, once the last is hashed; the next block
+    // starts a new one.
     Sha256Digest finish();
 
 private:

@@ -6,9 +6,11 @@
 # (the save flushes every file to the disk before it renames it; a save
 # that leaves its copies in the cache, as cp does, measures the copying
 # alone). Prints the median (and least) time and throughput of each way
-# and their ratios to cp. A second save over the same files shows what the
-# backup of the replaced files adds, a third what it adds when the backup
-# store already holds every content. Last, the audio check of the 53 MP3
+# and their ratios to cp. A second save over the same files, once without a
+# backup and once with it, shows what the backup of the replaced files
+# adds, a third what it adds when the backup store already holds every
+# content; replacing files costs more than writing new ones, so the saves
+# with a backup are set against the save over the same files without one. Last, the audio check of the 53 MP3
 # files against plain reading of them, and what it adds to the save: the
 # check of files not yet checked, and the lookup of results kept since the
 # files were chosen. The MP3 files are made with sox and lame.
@@ -49,11 +51,11 @@ elapsed_ms() {  # elapsed_ms COMMAND...: runs it, prints its wall time
 }
 cp_only() { mkdir "$1" && cp -t "$1" "$src"/*; }
 cp_sync() { cp_only "$1" && sync "$1"/*; }
-save() { "$build/bench/bresk_save_copy" "$src" "$1" "$2" "$3"; }
+save() { "$build/bench/bresk_save_copy" "$src" "$@"; }
 
 declare -A times
 ways=("cp" "cp, then sync" "save, not flushed" "save, no read-back" "save with read-back"
-  "save again" "save a third time")
+  "again, no backup" "save again" "save a third time")
 # Each way is timed as a whole program run, and starts with nothing left to
 # write from the one before.
 measure() {  # measure WAY COMMAND...
@@ -67,11 +69,13 @@ for round in $(seq "$rounds"); do
   measure "save, not flushed" save "$device-c" 0 0
   measure "save, no read-back" save "$device-d" 0 1
   measure "save with read-back" save "$device-e" 1 1
-  # Every file is on the device now: the save first backs them all up.
+  # Every file is on the device now: the save replaces them all, first
+  # without a backup, then backing them all up.
+  measure "again, no backup" save "$device-e" 1 1 0
   measure "save again" save "$device-e" 1 1
   # The backup store holds every content now: the backup only sums them.
   measure "save a third time" save "$device-e" 1 1
-  rm -rf "$device"-? "$work/backups"
+  rm -rf "$device"-? "$work/backups" "$work/no-backups"
 done
 
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -89,10 +93,13 @@ for way in "${ways[@]}"; do
 done
 awk -v rb="$(median "${times[save with read-back]}")" -v copy="$copy_ms" 'BEGIN {
   printf "  read-back adds %.1f ms, %.2f of the copy itself\n", rb - copy, (rb - copy) / copy }'
-awk -v again="$(median "${times[save again]}")" -v rb="$(median "${times[save with read-back]}")" 'BEGIN {
-  printf "  the backup of a save over every file adds %.1f ms, %.2f of the save\n", again - rb, (again - rb) / rb }'
-awk -v third="$(median "${times[save a third time]}")" -v rb="$(median "${times[save with read-back]}")" 'BEGIN {
-  printf "  the backup of a save over files the store holds adds %.1f ms, %.2f of the save\n", third - rb, (third - rb) / rb }'
+bare_ms=$(median "${times[again, no backup]}")
+awk -v bare="$bare_ms" -v rb="$(median "${times[save with read-back]}")" 'BEGIN {
+  printf "  replacing every file rather than writing it new adds %.1f ms, %.2f of the save\n", bare - rb, (bare - rb) / rb }'
+awk -v again="$(median "${times[save again]}")" -v bare="$bare_ms" 'BEGIN {
+  printf "  the backup of a save over every file adds %.1f ms, %.2f of the save\n", again - bare, (again - bare) / bare }'
+awk -v third="$(median "${times[save a third time]}")" -v bare="$bare_ms" 'BEGIN {
+  printf "  the backup of a save over files the store holds adds %.1f ms, %.2f of the save\n", third - bare, (third - bare) / bare }'
 
 # The audio check, in the same number of rounds, the files in the cache: on
 # two workers as the window checks, and on one for comparison.

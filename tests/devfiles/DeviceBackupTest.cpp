@@ -281,6 +281,28 @@ TEST_F(BackupStore, AContentManyDeviceFilesShareIsCopiedOnce) {
     EXPECT_EQ(ReadBackup(made, true, files).files.size(), 4u);
 }
 
+// A file too large to read whole is summed while copied, between files
+// read whole and summed on a thread of their own: each keeps its own sum.
+TEST_F(BackupStore, AFileTooLargeToReadWholeIsCopiedBetweenTheOthers) {
+    const std::string large(17 << 20, 'f');
+    std::vector<StagedTarget> saved;
+    for (const auto& [name, bytes] :
+         {std::pair{"1.mp3", std::string("bell")}, std::pair{"PUO.bin", large},
+          std::pair{"2.mp3", std::string("horn")}, std::pair{"3.mp3", std::string("bell")}}) {
+        writeFile(device.path() / "BRS_EVNT" / name, bytes);
+        saved.push_back({DevicePath(root(), std::string("BRS_EVNT\\") + name)});
+    }
+    const fs::path made =
+        MakeBackup(root(), saved, PathUtf8(store.path()), clock, files, {}, processes);
+    const BackupManifest manifest = ReadBackup(made, true, files);
+    ASSERT_EQ(manifest.files.size(), 4u);
+    EXPECT_EQ(manifest.files[0].sha256, HexDigest(Sha256Of("bell")));
+    EXPECT_EQ(manifest.files[1].sha256, HexDigest(Sha256Of(large)));
+    EXPECT_EQ(manifest.files[2].sha256, HexDigest(Sha256Of("horn")));
+    EXPECT_EQ(manifest.files[3].sha256, HexDigest(Sha256Of("bell")));
+    EXPECT_EQ(ContentsIn(folder()).size(), 3u);
+}
+
 // Trimming removes with the backups the contents no backup left names,
 // and keeps the ones a kept backup shares.
 TEST_F(BackupStore, TrimmingRemovesOnlyContentsNoBackupNames) {
