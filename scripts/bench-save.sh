@@ -10,10 +10,11 @@
 # backup and once with it, shows what the backup of the replaced files
 # adds, a third what it adds when the backup store already holds every
 # content; replacing files costs more than writing new ones, so the saves
-# with a backup are set against the save over the same files without one. Last, the audio check of the 53 MP3
-# files against plain reading of them, and what it adds to the save: the
-# check of files not yet checked, and the lookup of results kept since the
-# files were chosen. The MP3 files are made with sox and lame.
+# with a backup are set against the save over the same files without one.
+# Last, the audio check of the 53 MP3 files against plain reading of them,
+# and what it adds to the save: the check of files not yet checked, and the
+# lookup of results kept since the files were chosen. The MP3 files are
+# made with sox and lame.
 #
 #   scripts/bench-save.sh [ROUNDS] [BUILD_DIR]   ROUNDS defaults to 7
 set -euo pipefail
